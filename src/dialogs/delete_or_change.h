@@ -1,0 +1,10 @@
+#pragma once
+
+#include "shell/program.h"
+
+namespace krt {
+
+// Main-menu item 4: the submenu that leads to deleting or changing addresses.
+void RunDeleteOrChange(Program& program);
+
+}  // namespace krt

@@ -1,0 +1,91 @@
+#include "dialogs/entry.h"
+
+#include <array>
+
+#include "platform/cp437.h"
+#include "shell/main_screen.h"
+#include "ui/dialog_kit.h"
+
+namespace krt {
+
+namespace {
+
+constexpr int kStateRetype = 300;
+constexpr int kStateKept = 301;
+constexpr int kStateEntryDone = 200;
+
+constexpr std::array<std::string_view, AddressTable::kFieldsPerAddress> kLabels = {
+    "Name    : ", "Vorname : ", "Strasse : ", "PLZ/Ort : ", "Telefon : "};
+
+void SelectInnerWindow(Console& console) { console.SetWindow(21, 5, 64, 22); }
+void SelectDialogArea(Console& console) { console.SetWindow(20, 4, 65, 23); }
+
+// Reads the five texts of the address just appended, each cut to 30 characters.
+void ReadFormFields(Program& program) {
+  Console& console = program.console;
+  AddressTable& table = program.table;
+  for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
+    console.MoveCursor(3, 6 + 2 * k);
+    console.WriteText(kLabels[k]);
+    table.SetField(table.lastFieldIndex + k, console.ReadLine(AddressTable::kFieldLength));
+  }
+}
+
+void AskYesNo(Program& program, std::string_view question) {
+  program.console.MoveCursor(3, 17);
+  program.console.WriteText(question);
+  WaitForYesNo(program);
+}
+
+// The table never grows past its capacity: instead of a 401st form the user is told so, and
+// every address typed so far stays.
+void RefuseFullTable(Program& program) {
+  ShowMessage(program, 4, "Mehr als 400 Adressen gehen nicht.");
+  program.stateCode = kStateEntryDone;
+}
+
+// One form: append, number, five texts, then the two questions.
+void RunForm(Program& program) {
+  Console& console = program.console;
+  SelectInnerWindow(console);
+  console.ClearWindow();
+  console.ShowCursor();
+  program.table.AppendAddress();
+  console.MoveCursor(3, 3);
+  console.WriteText("Satznummer : ");
+  console.WriteNumber(program.table.recordCount);
+  ReadFormFields(program);
+  console.HideCursor();
+  AskYesNo(program, "Eingabe wiederholen <J/N>?");
+  if (program.lastKey == 'j') {
+    program.table.DiscardLastAddress();
+    program.stateCode = kStateRetype;
+  } else {
+    program.stateCode = kStateKept;
+  }
+  if (program.stateCode != kStateRetype) {
+    AskYesNo(program, "Weitere Adresseneingabe <J/N>?");
+    if (program.lastKey == 'n') program.stateCode = kStateEntryDone;
+  }
+}
+
+}  // namespace
+
+void RunAddressEntry(Program& program) {
+  Console& console = program.console;
+  DrawDialogFrame(program);
+  console.MoveCursor(14, 1);
+  console.WriteText("< Adresseneingabe >");
+  do {
+    if (program.table.IsFull()) {
+      console.HideCursor();
+      RefuseFullTable(program);
+    } else {
+      RunForm(program);
+    }
+    SelectDialogArea(console);
+  } while (program.stateCode != kStateEntryDone);
+  ReturnToMainScreen(program);
+}
+
+}  // namespace krt

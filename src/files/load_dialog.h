@@ -1,0 +1,10 @@
+#pragma once
+
+#include "shell/program.h"
+
+namespace krt {
+
+// Main-menu item 1: lists the address files and loads the one the user names.
+void RunLoadDialog(Program& program);
+
+}  // namespace krt

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "shell/program.h"
+
+namespace krt {
+
+// Main-menu item 6: writes the addresses to a file the user names.
+void RunSaveDialog(Program& program);
+
+}  // namespace krt

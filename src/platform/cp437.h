@@ -1,0 +1,33 @@
+// Code page 437, the character set of every text the program keeps, and its one table of
+// Unicode glyphs. Texts are std::string of code page 437 bytes everywhere; translation to and
+// from UTF-8 happens only at the edges (the terminal, spoolers, the source code's literals).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace krt {
+
+// The standard IBM PC glyph of a byte, including 0x01-0x1F and 0x7F; 0x00 shows as a blank.
+char32_t Cp437ToUnicode(std::uint8_t byte);
+
+// The byte whose glyph is the code point, if code page 437 has it.
+std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
+
+std::string Cp437ToUtf8(std::string_view bytes);
+
+// Converts UTF-8 text; characters without a glyph in code page 437 become `missing`.
+std::string Utf8ToCp437(std::string_view utf8, char missing = '?');
+
+// Appends the UTF-8 encoding of a code point.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// The program's own texts are written in UTF-8 in the source: "Löschen"_cp is its code page
+// 437 form.
+inline std::string operator""_cp(const char* text, std::size_t length) {
+  return Utf8ToCp437(std::string_view(text, length));
+}
+
+}  // namespace krt

@@ -1,0 +1,54 @@
+// A console for tests and benchmarks: keys come from a script, pauses advance a virtual clock
+// instead of sleeping, the date is fixed. Running out of keys throws, so a dialog that waits
+// for more input than a test gives fails the test instead of hanging it.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace krt {
+
+class ScriptExhausted : public std::runtime_error {
+ public:
+  ScriptExhausted() : std::runtime_error("the program waited for a key after the script ended") {}
+};
+
+class ScriptedConsole : public Console {
+ public:
+  explicit ScriptedConsole(Date date = Date{2001, 1, 7}) : date_(date) {}
+
+  // Queues keys to be read after those already queued.
+  ScriptedConsole& Press(Key key);
+  ScriptedConsole& Press(std::initializer_list<Key> keys);
+  // Queues one character key per code page 437 byte ("\r" is Enter).
+  ScriptedConsole& Type(std::string_view cp437);
+  // Queues typed UTF-8 text as the keyboard would deliver it, each character as its byte.
+  ScriptedConsole& TypeUtf8(std::string_view utf8);
+
+  std::size_t KeysLeft() const { return keys_.size(); }
+  long ElapsedMilliseconds() const { return elapsedMs_; }
+  long KeysRead() const { return keysRead_; }
+
+  // Called with the screen each time the program waits for a key, before the key is taken.
+  void OnWait(std::function<void(const Screen&)> observer) { onWait_ = std::move(observer); }
+
+  void Pause(int milliseconds) override { elapsedMs_ += milliseconds; }
+  Date GetDate() override { return date_; }
+
+ protected:
+  Key WaitForKey() override;
+
+ private:
+  std::deque<Key> keys_;
+  Date date_;
+  long elapsedMs_ = 0;
+  long keysRead_ = 0;
+  std::function<void(const Screen&)> onWait_;
+};
+
+}  // namespace krt

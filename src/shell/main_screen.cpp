@@ -1,0 +1,173 @@
+// The main screen is painted by the console's own rules: the two InsertLine steps are what
+// bring the lower band and the frame's bottom edge into their final rows without a write into
+// a bottom-right cell scrolling the picture away.
+#include "shell/main_screen.h"
+
+#include "platform/cp437.h"
+
+namespace krt {
+
+namespace {
+
+constexpr std::uint8_t kDarkShade = 178;
+constexpr std::uint8_t kMediumShade = 177;
+constexpr std::uint8_t kHorizontal = 196;
+constexpr std::uint8_t kVertical = 179;
+constexpr std::uint8_t kTopLeft = 218;
+constexpr std::uint8_t kTopRight = 191;
+constexpr std::uint8_t kBottomLeft = 192;
+constexpr std::uint8_t kBottomRight = 217;
+
+void WriteRepeated(Console& console, std::uint8_t glyph, int count) {
+  for (int i = 0; i < count; ++i) console.WriteChar(glyph);
+}
+
+void WriteAt(Console& console, int column, int row, std::uint8_t glyph) {
+  console.MoveCursor(column, row);
+  console.WriteChar(glyph);
+}
+
+void PaintShadow(Console& console) {
+  console.SetBackground(0);
+  console.SetForeground(8);
+  for (int row = 4; row <= 23; ++row) WriteAt(console, 79, row, kMediumShade);
+  console.MoveCursor(4, 23);
+  WriteRepeated(console, kMediumShade, 76);
+}
+
+void PaintMainFrame(Console& console) {
+  console.SetBackground(0);
+  console.SetForeground(15);
+  console.SetWindow(3, 3, 78, 22);
+  console.ClearWindow();
+  console.MoveCursor(2, 1);
+  WriteRepeated(console, kHorizontal, 74);
+  console.MoveCursor(2, 19);
+  WriteRepeated(console, kHorizontal, 74);
+  for (int row = 2; row <= 19; ++row) {
+    WriteAt(console, 1, row, kVertical);
+    WriteAt(console, 76, row, kVertical);
+  }
+  WriteAt(console, 1, 1, kTopLeft);
+  WriteAt(console, 76, 1, kTopRight);
+  WriteAt(console, 1, 19, kBottomLeft);
+  WriteAt(console, 76, 19, kBottomRight);
+  console.MoveCursor(1, 15);
+  console.InsertLine();
+  console.WriteChar(kVertical);
+  WriteAt(console, 76, 15, kVertical);
+}
+
+}  // namespace
+
+void PaintBackground(Program& program) {
+  Console& console = program.console;
+  console.SetBackground(14);
+  console.SetForeground(2);
+  console.ClearWindow();
+  WriteRepeated(console, kDarkShade, 2000);
+  console.SetBackground(4);
+  console.MoveCursor(2, 1);
+  WriteRepeated(console, ' ', 78);
+  console.MoveCursor(2, 24);
+  WriteRepeated(console, ' ', 78);
+  console.MoveCursor(1, 21);
+  console.SetBackground(14);
+  console.InsertLine();
+  WriteRepeated(console, kDarkShade, 80);
+  PaintShadow(console);
+  PaintMainFrame(console);
+  console.SetWindow(1, 1, 80, 25);
+  console.SetForeground(1);
+  console.SetBackground(4);
+  console.MoveCursor(2, 1);
+}
+
+void PaintTitleAndHints(Program& program) {
+  Console& console = program.console;
+  console.MoveCursor(32, 1);
+  console.WriteText("K.R.T.");
+  console.MoveCursor(2, 25);
+  console.WriteText("F1=Hilfe");
+  console.MoveCursor(20, 25);
+  console.WriteText("Sie können mit ["_cp);
+  console.WriteChar(24);
+  console.WriteText("],[");
+  console.WriteChar(25);
+  console.WriteText("] und [");
+  console.WriteChar(17);
+  console.WriteText("┘] wählen."_cp);
+  console.MoveCursor(69, 25);
+  console.WriteText("Version 3.3");
+  console.SetBackground(0);
+  console.SetForeground(7);
+  SelectMainWindow(program);
+}
+
+void PaintInitialScreen(Program& program) {
+  Console& console = program.console;
+  PaintBackground(program);
+  const Date date = console.GetDate();
+  console.WriteText("DATUM : ");
+  console.WriteNumber(date.day);
+  console.WriteChar('.');
+  console.WriteNumber(date.month);
+  console.WriteChar('.');
+  console.WriteNumber(date.year);
+  PaintTitleAndHints(program);
+  RedrawStatusAndMenu(program);
+}
+
+void PaintMenuItems(Program& program) {
+  Console& console = program.console;
+  console.MoveCursor(12, 3);
+  console.WriteText(std::string(51, '-'));
+  console.WriteLineEnd();
+  for (int i = 1; i <= kMenuItemCount; ++i) {
+    console.MoveCursor(program.menuColumns[i], 2 * i + 3);
+    console.WriteText(program.menuItems[i]);
+    console.WriteLineEnd();
+  }
+}
+
+void RedrawStatusAndMenu(Program& program) {
+  Console& console = program.console;
+  console.WriteText("Aktuelle Datei : ");
+  console.WriteText(program.currentFileName);
+  console.WriteText("        Einträge : "_cp);
+  console.WriteNumber(program.table.recordCount);
+  PaintMenuItems(program);
+}
+
+void RedrawLowerFrame(Program& program) {
+  Console& console = program.console;
+  console.SetForeground(15);
+  console.MoveCursor(2, 19);
+  WriteRepeated(console, kHorizontal, 74);
+  WriteAt(console, 1, 19, kBottomLeft);
+  WriteAt(console, 76, 19, kBottomRight);
+  console.MoveCursor(1, 18);
+  console.InsertLine();
+  console.WriteChar(kVertical);
+  WriteAt(console, 76, 18, kVertical);
+  console.SetBackground(0);
+  console.SetForeground(8);
+  console.SetWindow(1, 1, 80, 25);
+  console.MoveCursor(4, 23);
+  WriteRepeated(console, kMediumShade, 76);
+  console.SetWindow(3, 3, 78, 22);
+}
+
+void SelectMainWindow(Program& program) {
+  program.console.SetWindow(3, 3, 78, 22);
+  program.console.MoveCursor(13, 2);
+}
+
+void ReturnToMainScreen(Program& program) {
+  program.console.ClearWindow();
+  SelectMainWindow(program);
+  RedrawStatusAndMenu(program);
+  RedrawLowerFrame(program);
+}
+
+}  // namespace krt

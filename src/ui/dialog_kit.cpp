@@ -1,0 +1,96 @@
+#include "ui/dialog_kit.h"
+
+#include "platform/cp437.h"
+#include "shell/main_screen.h"
+
+namespace krt {
+
+namespace {
+constexpr std::uint8_t kDoubleHorizontal = 205;
+constexpr std::uint8_t kDoubleVertical = 186;
+constexpr std::uint8_t kDoubleTopLeft = 201;
+constexpr std::uint8_t kDoubleTopRight = 187;
+constexpr std::uint8_t kDoubleBottomLeft = 200;
+constexpr std::uint8_t kDoubleBottomRight = 188;
+
+void WriteAt(Console& console, int column, int row, std::uint8_t glyph) {
+  console.MoveCursor(column, row);
+  console.WriteChar(glyph);
+}
+}  // namespace
+
+// The bottom edge is drawn one row high and pushed down by InsertLine: writing the window's
+// bottom-right corner directly would scroll the whole frame up.
+void DrawDialogFrame(Program& program) {
+  Console& console = program.console;
+  console.SetWindow(20, 4, 65, 23);
+  console.SetBackground(0);
+  console.SetForeground(7);
+  console.ClearWindow();
+  for (int column = 2; column <= 45; ++column) {
+    WriteAt(console, column, 1, kDoubleHorizontal);
+    WriteAt(console, column, 19, kDoubleHorizontal);
+  }
+  for (int row = 2; row <= 18; ++row) {
+    WriteAt(console, 1, row, kDoubleVertical);
+    WriteAt(console, 46, row, kDoubleVertical);
+  }
+  WriteAt(console, 1, 1, kDoubleTopLeft);
+  WriteAt(console, 46, 1, kDoubleTopRight);
+  WriteAt(console, 1, 19, kDoubleBottomLeft);
+  WriteAt(console, 46, 19, kDoubleBottomRight);
+  console.MoveCursor(1, 6);
+  console.InsertLine();
+  console.WriteChar(kDoubleVertical);
+  WriteAt(console, 46, 6, kDoubleVertical);
+}
+
+void DrawSmallBox(Program& program, int width) {
+  Console& console = program.console;
+  for (int column = 2; column <= width - 1; ++column) {
+    WriteAt(console, column, 1, kDoubleHorizontal);
+    WriteAt(console, column, 3, kDoubleHorizontal);
+  }
+  WriteAt(console, 1, 2, kDoubleVertical);
+  WriteAt(console, width, 2, kDoubleVertical);
+  WriteAt(console, 1, 1, kDoubleTopLeft);
+  WriteAt(console, 1, 3, kDoubleBottomLeft);
+  WriteAt(console, width, 1, kDoubleTopRight);
+  WriteAt(console, width, 3, kDoubleBottomRight);
+}
+
+void DrawMessageBox(Program& program) {
+  Console& console = program.console;
+  console.SetWindow(20, 11, 58, 14);
+  console.SetBackground(0);
+  console.SetForeground(7);
+  console.ClearWindow();
+  DrawSmallBox(program, 39);
+}
+
+void ShowMessage(Program& program, int column, std::string_view text) {
+  DrawMessageBox(program);
+  program.console.MoveCursor(column, 2);
+  program.console.WriteText(text);
+  program.console.Pause(kMessageMilliseconds);
+  program.console.ClearWindow();
+}
+
+void ShowNoAddressesBox(Program& program) {
+  ShowMessage(program, 5, "Es sind keine Adressen vorhanden.");
+  SelectMainWindow(program);
+}
+
+void ReportNoAddresses(Program& program) {
+  ShowNoAddressesBox(program);
+  RedrawStatusAndMenu(program);
+  program.stateCode = kStateNoAddresses;
+}
+
+void WaitForYesNo(Program& program) {
+  do {
+    program.lastKey = program.console.ReadKey();
+  } while (program.lastKey != 'j' && program.lastKey != 'n');
+}
+
+}  // namespace krt

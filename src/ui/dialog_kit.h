@@ -1,0 +1,26 @@
+// The pieces the dialogs share: the framed dialog area, the small box, the message box, the
+// notice that no addresses are held, and the yes/no prompt.
+#pragma once
+
+#include <string_view>
+
+#include "shell/program.h"
+
+namespace krt {
+
+// The state code that a dialog leaves after refusing to start for want of addresses.
+constexpr int kStateNoAddresses = 1000;
+constexpr int kMessageMilliseconds = 2000;
+
+void DrawDialogFrame(Program& program);
+void DrawSmallBox(Program& program, int width);
+void DrawMessageBox(Program& program);
+void ShowNoAddressesBox(Program& program);
+void ReportNoAddresses(Program& program);
+void WaitForYesNo(Program& program);
+
+// Shows a text at (column, 2) of the message box for the message time, then clears the box.
+// Leaves the message box window current.
+void ShowMessage(Program& program, int column, std::string_view text);
+
+}  // namespace krt
