@@ -1,0 +1,137 @@
+#include "support/test_program.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+#include "shell/main_menu.h"
+
+namespace krt::testing {
+
+void MemoryFileSystem::Put(const std::string& name, std::string bytes) {
+  for (auto& [existing, content] : files) {
+    if (existing == name) {
+      content = std::move(bytes);
+      return;
+    }
+  }
+  files.emplace_back(name, std::move(bytes));
+}
+
+const std::string* MemoryFileSystem::Find(const std::string& name) const {
+  for (const auto& [existing, content] : files) {
+    if (existing == name) return &content;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> MemoryFileSystem::FindAddressFiles() {
+  std::vector<std::string> names;
+  for (const auto& [name, content] : files) {
+    if (name.size() > 4 && name.ends_with(".KRT")) names.push_back(name);
+  }
+  return names;
+}
+
+IoStatus MemoryFileSystem::ReadWholeFile(const std::string& name, std::string& bytes) {
+  if (failReadWith != 0) return IoStatus{failReadWith, "simulated read failure"};
+  const std::string* content = Find(name);
+  if (content == nullptr) return IoStatus{2, "no such file"};
+  bytes = *content;
+  return {};
+}
+
+IoStatus MemoryFileSystem::SaveFile(const std::string& name, std::string_view bytes) {
+  if (failSaveWith != 0) return IoStatus{failSaveWith, "simulated write failure"};
+  Put(name, std::string(bytes));
+  return {};
+}
+
+namespace {
+class RecordingChannel : public PrinterChannel {
+ public:
+  explicit RecordingChannel(RecordingPrinterPorts::Port& port) : port_(port) {}
+  IoStatus WriteTextLine(std::string_view cp437) override {
+    ++port_.writesAttempted;
+    if (port_.notReadyWrites > 0) {
+      --port_.notReadyWrites;
+      return IoStatus{160, "printer not ready"};
+    }
+    port_.lines.emplace_back(cp437);
+    return {};
+  }
+  IoStatus Close() override {
+    port_.closed = true;
+    return {};
+  }
+
+ private:
+  RecordingPrinterPorts::Port& port_;
+};
+}  // namespace
+
+std::unique_ptr<PrinterChannel> RecordingPrinterPorts::OpenTextWrite(std::string_view portName) {
+  // A deque would keep references stable; reserve keeps them stable for any test's few ports.
+  if (opened.capacity() < 64) opened.reserve(64);
+  opened.push_back(Port{std::string(portName), {}, notReadyWrites, 0, false});
+  return std::make_unique<RecordingChannel>(opened.back());
+}
+
+void TestProgram::StartUp() { krt::StartUp(program); }
+
+bool TestProgram::RunMenuUntilKeysRunOut() {
+  try {
+    do {
+      RunMenuPass(program);
+    } while (program.stateCode != kStateEndProgram);
+    ShutDown(program);
+    return true;
+  } catch (const ScriptExhausted&) {
+    return false;
+  }
+}
+
+void TestProgram::AddAddress(std::string_view surname, std::string_view firstName,
+                             std::string_view street, std::string_view postcodeCity,
+                             std::string_view phone) {
+  AddressTable& table = program.table;
+  table.AppendAddress();
+  const std::string_view texts[] = {surname, firstName, street, postcodeCity, phone};
+  for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
+    table.SetField(table.lastFieldIndex + k, Utf8ToCp437(texts[k]));
+  }
+}
+
+std::vector<std::string> TestProgram::Address(int record) const {
+  std::vector<std::string> texts;
+  for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
+    texts.push_back(program.table.Field(5 * record - 4 + k));
+  }
+  return texts;
+}
+
+std::string RowText(const Screen& screen, int row, int fromColumn, int toColumn) {
+  std::string bytes;
+  for (int column = fromColumn; column <= toColumn; ++column) {
+    bytes += static_cast<char>(screen.At(column, row).glyph);
+  }
+  return Cp437ToUtf8(bytes);
+}
+
+std::string WindowRowText(const Screen& screen, const Window& window, int row) {
+  return RowText(screen, window.top + row - 1, window.left, window.right);
+}
+
+bool SameCells(const Screen& a, const Screen& b) { return FirstDifference(a, b).empty(); }
+
+std::string FirstDifference(const Screen& a, const Screen& b) {
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      if (!(a.At(column, row) == b.At(column, row))) {
+        return std::to_string(column) + "," + std::to_string(row);
+      }
+    }
+  }
+  return "";
+}
+
+}  // namespace krt::testing

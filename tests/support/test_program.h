@@ -1,0 +1,81 @@
+// A whole program on a scripted console, with files and printer ports in memory, for driving
+// dialogs through keys and reading what the screen shows.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/printer_port.h"
+#include "platform/scripted_console.h"
+#include "shell/program.h"
+
+namespace krt::testing {
+
+// Files in memory: a map from name to bytes, listed in insertion order.
+class MemoryFileSystem : public FileSystem {
+ public:
+  std::string directory = "C:\\KRT";
+  std::vector<std::pair<std::string, std::string>> files;
+  // Set to make the next operations fail with this code.
+  int failReadWith = 0;
+  int failSaveWith = 0;
+
+  void Put(const std::string& name, std::string bytes);
+  const std::string* Find(const std::string& name) const;
+
+  std::string GetCurrentDirectory() override { return directory; }
+  std::vector<std::string> FindAddressFiles() override;
+  IoStatus ReadWholeFile(const std::string& name, std::string& bytes) override;
+  bool Exists(const std::string& name) override { return Find(name) != nullptr; }
+  IoStatus SaveFile(const std::string& name, std::string_view bytes) override;
+};
+
+// A printer that records every line it took; `notReadyWrites` writes fail before it is ready.
+class RecordingPrinterPorts : public PrinterPorts {
+ public:
+  struct Port {
+    std::string name;
+    std::vector<std::string> lines;
+    int notReadyWrites = 0;
+    int writesAttempted = 0;
+    bool closed = false;
+  };
+  std::vector<Port> opened;
+  int notReadyWrites = 0;  // applied to each port opened from now on
+
+  std::unique_ptr<PrinterChannel> OpenTextWrite(std::string_view portName) override;
+};
+
+struct TestProgram {
+  ScriptedConsole console;
+  MemoryFileSystem files;
+  RecordingPrinterPorts ports;
+  Program program{console, files, ports};
+
+  // Start-up as the real program does it: the main screen painted, the menu not yet running.
+  void StartUp();
+  // Menu passes until the script runs out (the remaining keys all read), or the program ends.
+  // Returns true when the last menu item ended the program.
+  bool RunMenuUntilKeysRunOut();
+  // Appends addresses given as five UTF-8 texts each.
+  void AddAddress(std::string_view surname, std::string_view firstName = "",
+                  std::string_view street = "", std::string_view postcodeCity = "",
+                  std::string_view phone = "");
+  // The five texts of address r (1-based), in code page 437.
+  std::vector<std::string> Address(int record) const;
+};
+
+// The text of a row between two absolute columns, as UTF-8, for readable assertions.
+std::string RowText(const Screen& screen, int row, int fromColumn = 1, int toColumn = 80);
+// The text of a window-relative row of the given window.
+std::string WindowRowText(const Screen& screen, const Window& window, int row);
+// True when the whole screen shows the same cells.
+bool SameCells(const Screen& a, const Screen& b);
+// The first differing cell, as "column,row", or "" when none differs.
+std::string FirstDifference(const Screen& a, const Screen& b);
+
+}  // namespace krt::testing
