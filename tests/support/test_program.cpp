@@ -123,10 +123,17 @@ std::string WindowRowText(const Screen& screen, const Window& window, int row) {
 
 bool SameCells(const Screen& a, const Screen& b) { return FirstDifference(a, b).empty(); }
 
+// A blank shows only its background, so its foreground and blink do not count.
+bool LookAlike(const Cell& a, const Cell& b) {
+  if (a.glyph != b.glyph) return false;
+  if (a.glyph == ' ') return (a.attribute & 0x70) == (b.attribute & 0x70);
+  return a.attribute == b.attribute;
+}
+
 std::string FirstDifference(const Screen& a, const Screen& b) {
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int column = 1; column <= Screen::kColumns; ++column) {
-      if (!(a.At(column, row) == b.At(column, row))) {
+      if (!LookAlike(a.At(column, row), b.At(column, row))) {
         return std::to_string(column) + "," + std::to_string(row);
       }
     }

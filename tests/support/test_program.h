@@ -73,9 +73,10 @@ struct TestProgram {
 std::string RowText(const Screen& screen, int row, int fromColumn = 1, int toColumn = 80);
 // The text of a window-relative row of the given window.
 std::string WindowRowText(const Screen& screen, const Window& window, int row);
-// True when the whole screen shows the same cells.
+// True when the two screens look the same to a user: same glyphs and colours; a blank's
+// foreground does not show and is not compared.
 bool SameCells(const Screen& a, const Screen& b);
-// The first differing cell, as "column,row", or "" when none differs.
+// The first cell that looks different, as "column,row", or "" when none does.
 std::string FirstDifference(const Screen& a, const Screen& b);
 
 }  // namespace krt::testing
