@@ -23,6 +23,11 @@ ScriptedConsole& ScriptedConsole::TypeUtf8(std::string_view utf8) {
   return Type(Utf8ToCp437(utf8));
 }
 
+void ScriptedConsole::Pause(int milliseconds) {
+  if (onWait_) onWait_(screen_);
+  elapsedMs_ += milliseconds;
+}
+
 Key ScriptedConsole::WaitForKey() {
   if (onWait_) onWait_(screen_);
   if (keys_.empty()) throw ScriptExhausted();

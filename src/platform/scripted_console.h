@@ -34,10 +34,11 @@ class ScriptedConsole : public Console {
   long ElapsedMilliseconds() const { return elapsedMs_; }
   long KeysRead() const { return keysRead_; }
 
-  // Called with the screen each time the program waits for a key, before the key is taken.
+  // Called with the screen each time the program waits, for a key (before it is taken) or in
+  // a pause: the moments at which a terminal shows the screen.
   void OnWait(std::function<void(const Screen&)> observer) { onWait_ = std::move(observer); }
 
-  void Pause(int milliseconds) override { elapsedMs_ += milliseconds; }
+  void Pause(int milliseconds) override;
   Date GetDate() override { return date_; }
 
  protected:
