@@ -11,7 +11,9 @@ constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kFirstPrintable = 32;
 }  // namespace
 
-void Console::WriteNumber(long number) { WriteText(std::to_string(number)); }
+void Console::WriteNumber(long number) {
+  WriteText(std::to_string(number));
+}
 
 std::uint8_t Console::ReadKey() {
   if (pendingCode_) {
@@ -23,6 +25,20 @@ std::uint8_t Console::ReadKey() {
   if (!key.extended) return key.code;
   pendingCode_ = key.code;
   return 0;
+}
+
+std::optional<Key> Console::PollKey(int milliseconds) {
+  if (pendingCode_) {
+    const Key key{*pendingCode_, true};
+    pendingCode_.reset();
+    return key;
+  }
+  return WaitForKeyWithin(milliseconds);
+}
+
+std::optional<Key> Console::WaitForKeyWithin(int milliseconds) {
+  Pause(milliseconds);
+  return std::nullopt;
 }
 
 std::string Console::ReadLine(std::size_t limit) {

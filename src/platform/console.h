@@ -35,8 +35,12 @@ constexpr Key kPageDown{81, true};
 constexpr Key kInsert{82, true};
 constexpr Key kDelete{83, true};
 constexpr Key kF1{59, true};
-constexpr Key Char(char c) { return Key{static_cast<std::uint8_t>(c)}; }
-constexpr Key Function(int n) { return Key{static_cast<std::uint8_t>(58 + n), true}; }
+constexpr Key Char(char c) {
+  return Key{static_cast<std::uint8_t>(c)};
+}
+constexpr Key Function(int n) {
+  return Key{static_cast<std::uint8_t>(58 + n), true};
+}
 }  // namespace keys
 
 struct Date {
@@ -72,6 +76,10 @@ class Console {
   std::uint8_t ReadKey();
   // Echoed line input; gives the first `limit` characters of the typed line.
   std::string ReadLine(std::size_t limit);
+  // Waits at most `milliseconds` for a key and takes it if one came, without blocking longer;
+  // shows the screen first. The key comes whole (code and `extended`), also one whose code a
+  // ReadKey call left pending.
+  std::optional<Key> PollKey(int milliseconds);
 
   virtual void Pause(int milliseconds) = 0;
   virtual Date GetDate() = 0;
@@ -79,6 +87,9 @@ class Console {
  protected:
   // Blocks until the next key arrives; shows the screen first.
   virtual Key WaitForKey() = 0;
+  // Waits at most `milliseconds` for the next key; shows the screen first. This default, for
+  // backends that cannot wait for a key with a time limit, pauses and sees no key.
+  virtual std::optional<Key> WaitForKeyWithin(int milliseconds);
 
   Screen screen_;
 

@@ -1,21 +1,23 @@
 #include "platform/scripted_console.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 
 namespace krt {
 
 ScriptedConsole& ScriptedConsole::Press(Key key) {
-  keys_.push_back(key);
+  keys_.push_back({key, std::nullopt});
   return *this;
 }
 
 ScriptedConsole& ScriptedConsole::Press(std::initializer_list<Key> keys) {
-  keys_.insert(keys_.end(), keys.begin(), keys.end());
+  for (const Key key : keys) Press(key);
   return *this;
 }
 
 ScriptedConsole& ScriptedConsole::Type(std::string_view cp437) {
-  for (const char byte : cp437) keys_.push_back(Key{static_cast<std::uint8_t>(byte)});
+  for (const char byte : cp437) Press(Key{static_cast<std::uint8_t>(byte)});
   return *this;
 }
 
@@ -28,13 +30,37 @@ void ScriptedConsole::Pause(int milliseconds) {
   elapsedMs_ += milliseconds;
 }
 
+ScriptedConsole& ScriptedConsole::PressAfter(int milliseconds, Key key) {
+  keys_.push_back({key, milliseconds});
+  return *this;
+}
+
+Key ScriptedConsole::Take() {
+  const ScriptedKey next = keys_.front();
+  keys_.pop_front();
+  if (next.delayMs) elapsedMs_ = std::max(elapsedMs_, lastTakenAtMs_ + *next.delayMs);
+  lastTakenAtMs_ = elapsedMs_;
+  ++keysRead_;
+  return next.key;
+}
+
 Key ScriptedConsole::WaitForKey() {
   if (onWait_) onWait_(screen_);
   if (keys_.empty()) throw ScriptExhausted();
-  const Key key = keys_.front();
-  keys_.pop_front();
-  ++keysRead_;
-  return key;
+  return Take();
+}
+
+std::optional<Key> ScriptedConsole::WaitForKeyWithin(int milliseconds) {
+  if (onWait_) onWait_(screen_);
+  if (!keys_.empty() && keys_.front().delayMs &&
+      lastTakenAtMs_ + *keys_.front().delayMs <= elapsedMs_ + milliseconds) {
+    return Take();
+  }
+  elapsedMs_ += milliseconds;
+  if (elapsedMs_ - lastTakenAtMs_ > kPollLimitMilliseconds) {
+    throw ScriptExhausted("the program kept polling for a key that the script never gives");
+  }
+  return std::nullopt;
 }
 
 }  // namespace krt
