@@ -1,0 +1,88 @@
+// Thousands of random keys drive the whole program from the main menu. After every key the
+// program's invariants must hold; no step may throw or hang. The seed is fixed and printed.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "shell/main_menu.h"
+#include "support/test_program.h"
+
+namespace krt {
+namespace {
+
+using testing::TestProgram;
+
+// The keys a user might press anywhere, weighted so that dialogs are entered and answered.
+std::vector<Key> KeyPool() {
+  using namespace keys;
+  std::vector<Key> pool = {kUp,     kDown,   kDown,    kEnter,    kEnter,     kEnter,
+                           kF1,     kEscape, kBackspace, kLeft,   kRight,     kHome,
+                           kEnd,    kPageUp, kPageDown,  kDelete, Function(5), Char('j'),
+                           Char('j'), Char('n'), Char('n'), Char('n'), Char('H'), Char('P'),
+                           Char(';'), Char('*'), Char('a'), Char('M'), Char(' '), Char('1'),
+                           Char('t'), Char('v'), Char('s'), Char('p'), Char('/'), Char('.')};
+  for (const char* umlaut : {"ä", "Ö", "ß"}) pool.push_back(Key{static_cast<std::uint8_t>(
+                                                  Utf8ToCp437(umlaut)[0])});
+  return pool;
+}
+
+// Describes what is wrong with the program's state, or "" when all invariants hold.
+std::string BrokenInvariant(const Program& program, const Screen& screen) {
+  const AddressTable& table = program.table;
+  std::ostringstream out;
+  if (table.recordCount < 0 || table.recordCount > AddressTable::kCapacity) {
+    out << "recordCount " << table.recordCount;
+  }
+  if (table.lastFieldIndex != 5 * table.recordCount - 4) {
+    out << "lastFieldIndex " << table.lastFieldIndex << " for " << table.recordCount;
+  }
+  for (int index = 1; index <= AddressTable::kFieldCount; ++index) {
+    if (table.Field(index).size() > AddressTable::kFieldLength) out << "field " << index;
+  }
+  const Window& window = screen.CurrentWindow();
+  if (screen.CursorColumn() < window.left || screen.CursorColumn() > window.right ||
+      screen.CursorRow() < window.top || screen.CursorRow() > window.bottom) {
+    out << "cursor outside the window";
+  }
+  if (program.rememberedIndex < 1 || program.rememberedIndex > 7 ||
+      program.rememberedRow != 2 * program.rememberedIndex + 3) {
+    out << "remembered bar " << program.rememberedIndex << "/" << program.rememberedRow;
+  }
+  return out.str();
+}
+
+void Soak(unsigned seed, int keyCount) {
+  TestProgram t;
+  t.ports.notReadyWrites = 2;  // each port needs two retries before it takes output
+  std::mt19937 random(seed);
+  const std::vector<Key> pool = KeyPool();
+  std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+  for (int i = 0; i < keyCount; ++i) t.console.Press(pool[pick(random)]);
+
+  std::string failure;
+  long checks = 0;
+  t.console.OnWait([&](const Screen& screen) {
+    ++checks;
+    if (failure.empty()) failure = BrokenInvariant(t.program, screen);
+  });
+  int runs = 0;
+  while (t.console.KeysLeft() > 0 && failure.empty()) {
+    ++runs;
+    t.StartUp();
+    t.RunMenuUntilKeysRunOut();
+  }
+  EXPECT_EQ(failure, "") << "seed " << seed << ", after " << t.console.KeysRead() << " keys";
+  EXPECT_GT(checks, keyCount / 2) << "seed " << seed;
+  ::testing::Test::RecordProperty("runs", runs);
+}
+
+TEST(SoakTest, RandomKeysKeepEveryInvariant) {
+  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) Soak(seed, 5000);
+}
+
+}  // namespace
+}  // namespace krt
