@@ -1,10 +1,73 @@
+// The help pages that F1 shows for the item under the bar, drawn in the dialog frame.
 #include "shell/help_pages.h"
+
+#include "platform/cp437.h"
+#include "shell/help_texts.h"
+#include "shell/main_screen.h"
+#include "ui/dialog_kit.h"
 
 namespace krt {
 
-// Not built yet: returns to the menu.
+namespace {
+
+constexpr int kTitleColour = 2;  // green
+constexpr int kItemTextShift = 14;
+constexpr int kPageStartRow = 2;
+
+void SelectTitleWindow(Console& console) {
+  console.SetWindow(21, 5, 64, 23);
+}
+void SelectPageWindow(Console& console) {
+  console.SetWindow(22, 7, 63, 22);
+}
+void SelectDialogArea(Console& console) {
+  console.SetWindow(20, 4, 65, 23);
+}
+
+// The item's own text in black on light grey, above the page window.
+void WriteItemText(Program& program, int item) {
+  Console& console = program.console;
+  console.SetForeground(0);
+  console.SetBackground(7);
+  console.MoveCursor(program.menuColumns[item] - kItemTextShift, program.barRow - (2 * item + 1));
+  console.WriteText(program.menuItems[item]);
+}
+
+void WritePage(Console& console, HelpPage page) {
+  console.MoveCursor(1, kPageStartRow);
+  for (const HelpText& text : page) {
+    console.WriteText(Utf8ToCp437(text.utf8));
+    if (text.lineEnd) console.WriteLineEnd();
+  }
+}
+
+}  // namespace
+
+// Any key turns the page. A cursor or function key ends a page with its leading 0; its key
+// code then ends the next page, or reaches the menu after the last one.
 void ShowHelpPages(Program& program) {
+  Console& console = program.console;
+  DrawDialogFrame(program);
+  console.SetForeground(kTitleColour);
+  console.MoveCursor(18, 1);
+  console.WriteText("H I L F E");
+  SelectTitleWindow(console);
+  const int item = program.barIndex;
   program.RememberBar();
+  WriteItemText(program, item);
+  SelectPageWindow(console);
+  console.SetForeground(7);
+  console.SetBackground(0);
+  bool firstPage = true;
+  for (const HelpPage page : HelpPagesOfItem(item)) {
+    if (!firstPage) console.ClearWindow();
+    firstPage = false;
+    WritePage(console, page);
+    program.lastKey = console.ReadKey();
+  }
+  console.SetForeground(7);
+  SelectDialogArea(console);
+  ReturnToMainScreen(program);
 }
 
 }  // namespace krt
