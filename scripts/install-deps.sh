@@ -16,6 +16,7 @@ have_pkg libncurses-dev || need+=(libncurses-dev)
 have_pkg libgtest-dev || need+=(libgtest-dev)
 have_pkg libbenchmark-dev || need+=(libbenchmark-dev)
 have_cmd locale || need+=(locales)
+have_cmd valgrind || need+=(valgrind)
 if [ "${KRT_NEED_CLANG:-0}" = 1 ]; then
   have_cmd clang++ || need+=(clang)
   have_pkg libclang-rt-dev || have_pkg libclang-rt-14-dev || need+=(libclang-rt-14-dev)

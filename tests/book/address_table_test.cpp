@@ -72,6 +72,9 @@ TEST(AddressTableTest, ClearingBlanksTheListAndTheNextAppendStartsAtTheFront) {
 struct MatchCase {
   std::string typed;
   bool matches;
+  friend void PrintTo(const MatchCase& c, std::ostream* out) {
+    *out << '"' << c.typed << "\" " << (c.matches ? "matches" : "does not match");
+  }
 };
 
 class SurnameMatching : public ::testing::TestWithParam<MatchCase> {};

@@ -158,6 +158,9 @@ struct ColourCase {
   int foreground;
   int background;
   std::uint8_t attribute;
+  friend void PrintTo(const ColourCase& c, std::ostream* out) {
+    *out << c.foreground << " on " << c.background;
+  }
 };
 
 class ScreenColours : public ::testing::TestWithParam<ColourCase> {};
