@@ -14,7 +14,9 @@
 namespace krt {
 namespace {
 
+using testing::FirstDifference;
 using testing::RowText;
+using testing::SameCells;
 using testing::TestProgram;
 
 // Rows 2 to 16 of the page window (22,7)-(63,22), as the user reads them.
@@ -280,25 +282,9 @@ std::vector<std::string> ExpectedArea(const HelpCase& help, const PageRows& rows
   return area;
 }
 
-// A blank's foreground never shows, and the main screen's blanks were cleared in white while a
-// dialog's area is cleared in light grey: two screens look the same when every cell shows the
-// same glyph on the same background, and every non-blank cell the same foreground and blink.
-std::string FirstVisibleDifference(const Screen& a, const Screen& b) {
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    for (int column = 1; column <= Screen::kColumns; ++column) {
-      const Cell& x = a.At(column, row);
-      const Cell& y = b.At(column, row);
-      const std::uint8_t shown = x.glyph == ' ' ? 0xF0 : 0xFF;
-      if (x.glyph != y.glyph || (x.attribute & shown) != (y.attribute & shown)) {
-        return std::to_string(column) + "," + std::to_string(row);
-      }
-    }
-  }
-  return "";
-}
-
 void ExpectLooksSame(const Screen& actual, const Screen& expected, std::string_view what) {
-  EXPECT_EQ(FirstVisibleDifference(actual, expected), "") << what << ": first cell that differs";
+  EXPECT_TRUE(SameCells(actual, expected))
+      << what << ": first cell that differs " << FirstDifference(actual, expected);
 }
 
 bool Inside(const Window& window, int column, int row) {
