@@ -62,7 +62,9 @@ void AddressTable::BeginNameRun() {
   browseCursor = 1;
 }
 
-bool AddressTable::SurnameMatches(std::string_view name) const { return Shown(kSurname) == name; }
+bool AddressTable::SurnameMatches(std::string_view name) const {
+  return Shown(kSurname) == name;
+}
 
 // The move loop is bounded by the run's start count, so with d removals before it in the same
 // run it moves exactly the moveLimit - position addresses that follow the one removed.

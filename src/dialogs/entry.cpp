@@ -17,8 +17,12 @@ constexpr int kStateEntryDone = 200;
 constexpr std::array<std::string_view, AddressTable::kFieldsPerAddress> kLabels = {
     "Name    : ", "Vorname : ", "Strasse : ", "PLZ/Ort : ", "Telefon : "};
 
-void SelectInnerWindow(Console& console) { console.SetWindow(21, 5, 64, 22); }
-void SelectDialogArea(Console& console) { console.SetWindow(20, 4, 65, 23); }
+void SelectInnerWindow(Console& console) {
+  console.SetWindow(21, 5, 64, 22);
+}
+void SelectDialogArea(Console& console) {
+  console.SetWindow(20, 4, 65, 23);
+}
 
 // Reads the five texts of the address just appended, each cut to 30 characters.
 void ReadFormFields(Program& program) {

@@ -23,7 +23,9 @@ const Cell& Screen::At(int column, int row) const {
   return cells_[(row - 1) * kColumns + (column - 1)];
 }
 
-Cell& Screen::CellAt(int column, int row) { return cells_[(row - 1) * kColumns + (column - 1)]; }
+Cell& Screen::CellAt(int column, int row) {
+  return cells_[(row - 1) * kColumns + (column - 1)];
+}
 
 // Makes the rectangle the current window, unless it is empty or leaves the screen.
 void Screen::SetWindow(int left, int top, int right, int bottom) {
@@ -79,7 +81,8 @@ void Screen::ScrollWindowUp() {
 void Screen::SetForeground(int colour) {
   const bool blink = colour >= 16;
   const auto foreground = static_cast<std::uint8_t>(colour % 16);
-  attribute_ = static_cast<std::uint8_t>((attribute_ & 0x70) | foreground | (blink ? kBlinkBit : 0));
+  attribute_ =
+      static_cast<std::uint8_t>((attribute_ & 0x70) | foreground | (blink ? kBlinkBit : 0));
 }
 
 void Screen::SetBackground(int colour) {

@@ -47,8 +47,12 @@ void PaintBarItem(Program& program, int background, int foreground) {
   console.WriteLineEnd();
 }
 
-void HighlightBarItem(Program& program) { PaintBarItem(program, 7, 0); }
-void PaintBarItemPlain(Program& program) { PaintBarItem(program, 0, 7); }
+void HighlightBarItem(Program& program) {
+  PaintBarItem(program, 7, 0);
+}
+void PaintBarItemPlain(Program& program) {
+  PaintBarItem(program, 0, 7);
+}
 
 // Runs the action of the highlighted item, found by comparing its text as the menu always has.
 void DispatchHighlightedItem(Program& program) {

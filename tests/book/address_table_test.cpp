@@ -146,11 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {false, true, true, false, false},
                    {"A", "B", "C", "D", "E"},
                    {"A", "D", "E"}},
-        BrowseCase{"RemoveTheLast", {"A", "B", "C"}, {false, false, true}, {"A", "B", "C"},
-                   {"A", "B"}},
+        BrowseCase{
+            "RemoveTheLast", {"A", "B", "C"}, {false, false, true}, {"A", "B", "C"}, {"A", "B"}},
         BrowseCase{"RemoveAll", {"A", "B", "C"}, {true, true, true}, {"A", "B", "C"}, {}},
-        BrowseCase{"FirstAndThirdOfThree", {"A", "B", "C"}, {true, false, true}, {"A", "B", "C"},
-                   {"B"}},
+        BrowseCase{
+            "FirstAndThirdOfThree", {"A", "B", "C"}, {true, false, true}, {"A", "B", "C"}, {"B"}},
         BrowseCase{"RemoveNone", {"A", "B"}, {false, false}, {"A", "B"}, {"A", "B"}}),
     [](const ::testing::TestParamInfo<BrowseCase>& info) { return info.param.name; });
 
@@ -201,14 +201,11 @@ TEST_P(DeletionByName, RemovesEveryMatchAndShowsItsStartPosition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeletionByName,
-    ::testing::Values(NameCase{"SecondAndFourthOfFive",
-                               {"A", "X", "B", "X", "C"},
-                               "X",
-                               {2, 4},
-                               {"A", "B", "C"}},
-                      NameCase{"FirstAndSecond", {"X", "X", "A"}, "X", {1, 2}, {"A"}},
-                      NameCase{"AllOfThem", {"X", "X", "X"}, "X", {1, 2, 3}, {}},
-                      NameCase{"Nobody", {"A", "B"}, "X", {}, {"A", "B"}}),
+    ::testing::Values(
+        NameCase{"SecondAndFourthOfFive", {"A", "X", "B", "X", "C"}, "X", {2, 4}, {"A", "B", "C"}},
+        NameCase{"FirstAndSecond", {"X", "X", "A"}, "X", {1, 2}, {"A"}},
+        NameCase{"AllOfThem", {"X", "X", "X"}, "X", {1, 2, 3}, {}},
+        NameCase{"Nobody", {"A", "B"}, "X", {}, {"A", "B"}}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
 }  // namespace

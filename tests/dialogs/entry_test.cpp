@@ -17,7 +17,9 @@ using testing::RowText;
 using testing::TestProgram;
 
 // Inner window (21,5)-(64,22): its row r is absolute row r + 4, column c is absolute c + 20.
-std::string InnerRow(const Screen& screen, int row) { return RowText(screen, row + 4, 21, 64); }
+std::string InnerRow(const Screen& screen, int row) {
+  return RowText(screen, row + 4, 21, 64);
+}
 
 void TypeAddress(TestProgram& t, const std::vector<std::string>& utf8Texts) {
   for (const std::string& text : utf8Texts) t.console.TypeUtf8(text + "\r");
@@ -34,7 +36,9 @@ TEST(AddressEntryTest, TypedAddressesAreAppendedInOrder) {
   RunAddressEntry(t.program);
   EXPECT_EQ(t.program.table.recordCount, 3);
   EXPECT_EQ(t.program.table.lastFieldIndex, 11);
-  EXPECT_EQ(t.Address(2), (std::vector<std::string>{"M\x81ller", "J\x81rgen", "Hauptstra\xE1" "e 1",
+  EXPECT_EQ(t.Address(2), (std::vector<std::string>{"M\x81ller", "J\x81rgen",
+                                                    "Hauptstra\xE1"
+                                                    "e 1",
                                                     "12345 K\x94ln", "0221 123"}));
   EXPECT_EQ(t.Address(3), (std::vector<std::string>(5, "")));
   EXPECT_EQ(t.program.stateCode, 200);

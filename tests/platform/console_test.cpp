@@ -58,17 +58,14 @@ std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadLineEditing,
     ::testing::Values(
-        LineCase{"PlainText", Typed("Meier"), 30, "Meier"},
-        LineCase{"EmptyLine", {}, 30, ""},
+        LineCase{"PlainText", Typed("Meier"), 30, "Meier"}, LineCase{"EmptyLine", {}, 30, ""},
         LineCase{"CutToTheLimit", Typed(std::string(45, 'x')), 30, std::string(30, 'x')},
-        LineCase{"BackspaceRemovesTheLast", Typed("Meiex") + std::vector<Key>{keys::kBackspace} +
-                                                Typed("r"),
-                 30, "Meier"},
+        LineCase{"BackspaceRemovesTheLast",
+                 Typed("Meiex") + std::vector<Key>{keys::kBackspace} + Typed("r"), 30, "Meier"},
         LineCase{"BackspaceOnAnEmptyLineDoesNothing",
                  std::vector<Key>{keys::kBackspace} + Typed("ab"), 30, "ab"},
-        LineCase{"EscapeRemovesAll", Typed("Huber") + std::vector<Key>{keys::kEscape} +
-                                         Typed("Meier"),
-                 30, "Meier"},
+        LineCase{"EscapeRemovesAll",
+                 Typed("Huber") + std::vector<Key>{keys::kEscape} + Typed("Meier"), 30, "Meier"},
         LineCase{"KeysWithoutACharacterAreIgnored",
                  std::vector<Key>{keys::kLeft, keys::kF1, keys::kDown} + Typed("ab"), 30, "ab"},
         LineCase{"ControlCodesAreIgnored", Typed(std::string("a\x01\x09", 3)) + Typed("b"), 30,
@@ -76,9 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"UmlautBytesAreKept", Typed("M\x81ller"), 30, "M\x81ller"},
         // 126 characters are held; further ones are not even echoed, so Backspace then
         // removes the 126th.
-        LineCase{"HoldsAtMost126", Typed(std::string(126, 'a') + "bc") +
-                                       std::vector<Key>{keys::kBackspace} + Typed("z"),
-                 200, std::string(125, 'a') + "z"}),
+        LineCase{
+            "HoldsAtMost126",
+            Typed(std::string(126, 'a') + "bc") + std::vector<Key>{keys::kBackspace} + Typed("z"),
+            200, std::string(125, 'a') + "z"}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
 TEST(ReadLineTest, EchoesAtTheCursorAndEndsOnTheNextRow) {

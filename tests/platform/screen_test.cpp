@@ -51,86 +51,85 @@ TEST_P(ScreenWriteRules, LeaveTheWindowAsTheConsoleWould) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenWriteRules,
-    ::testing::Values(
-        WriteCase{"WrapsPastTheRightEdge",
-                  [](Screen& s) {
-                    s.MoveCursor(4, 1);
-                    s.Write(std::string_view("XYZ"));
-                  },
-                  "abcXY", "Zghij", "klmn ", 2, 2},
-        WriteCase{"BottomRightCellScrollsAtOnce",
-                  [](Screen& s) {
-                    s.MoveCursor(5, 3);
-                    s.Write('Z');
-                  },
-                  "fghij", "klmnZ", "     ", 1, 3},
-        WriteCase{"LineFeedAtTheBottomScrolls",
-                  [](Screen& s) {
-                    s.MoveCursor(2, 3);
-                    s.Write(10);
-                  },
-                  "fghij", "klmn ", "     ", 2, 3},
-        WriteCase{"LineFeedKeepsTheColumn",
-                  [](Screen& s) {
-                    s.MoveCursor(3, 1);
-                    s.Write(10);
-                  },
-                  "abcde", "fghij", "klmn ", 3, 2},
-        WriteCase{"CarriageReturnGoesToColumnOne",
-                  [](Screen& s) {
-                    s.MoveCursor(4, 2);
-                    s.Write(13);
-                    s.Write('Q');
-                  },
-                  "abcde", "Qghij", "klmn ", 2, 2},
-        WriteCase{"BackspaceStopsAtColumnOne",
-                  [](Screen& s) {
-                    s.MoveCursor(2, 2);
-                    s.Write(std::string_view("\b\b\b"));
-                    s.Write('Q');
-                  },
-                  "abcde", "Qghij", "klmn ", 2, 2},
-        WriteCase{"BellWritesNothing",
-                  [](Screen& s) {
-                    s.MoveCursor(2, 2);
-                    s.Write(7);
-                  },
-                  "abcde", "fghij", "klmn ", 2, 2},
-        WriteCase{"ArrowAndTriangleCodesShowTheirGlyphs",
-                  [](Screen& s) { s.Write(std::string_view("\x18\x19\x11")); },
-                  "↑↓◄de", "fghij", "klmn ", 4, 1},
-        WriteCase{"InsertLineLosesTheBottomRowAndKeepsTheCursor",
-                  [](Screen& s) {
-                    s.MoveCursor(3, 2);
-                    s.InsertLine();
-                  },
-                  "abcde", "     ", "fghij", 3, 2},
-        WriteCase{"InsertLineOnTheBottomRowBlanksIt",
-                  [](Screen& s) {
-                    s.MoveCursor(3, 3);
-                    s.InsertLine();
-                  },
-                  "abcde", "fghij", "     ", 3, 3},
-        WriteCase{"ClearWindowBlanksAndHomes", [](Screen& s) { s.ClearWindow(); }, "     ",
-                  "     ", "     ", 1, 1},
-        WriteCase{"MoveOutsideTheWindowIsIgnored",
-                  [](Screen& s) {
-                    s.MoveCursor(3, 2);
-                    s.MoveCursor(6, 1);
-                    s.MoveCursor(1, 4);
-                    s.MoveCursor(0, 1);
-                  },
-                  "abcde", "fghij", "klmn ", 3, 2},
-        WriteCase{"InvalidWindowsAreIgnored",
-                  [](Screen& s) {
-                    s.MoveCursor(2, 2);
-                    s.SetWindow(5, 5, 4, 9);
-                    s.SetWindow(5, 9, 8, 5);
-                    s.SetWindow(0, 1, 10, 10);
-                    s.SetWindow(1, 1, 81, 10);
-                    s.SetWindow(1, 1, 10, 26);
-                  },
-                  "abcde", "fghij", "klmn ", 2, 2}),
+    ::testing::Values(WriteCase{"WrapsPastTheRightEdge",
+                                [](Screen& s) {
+                                  s.MoveCursor(4, 1);
+                                  s.Write(std::string_view("XYZ"));
+                                },
+                                "abcXY", "Zghij", "klmn ", 2, 2},
+                      WriteCase{"BottomRightCellScrollsAtOnce",
+                                [](Screen& s) {
+                                  s.MoveCursor(5, 3);
+                                  s.Write('Z');
+                                },
+                                "fghij", "klmnZ", "     ", 1, 3},
+                      WriteCase{"LineFeedAtTheBottomScrolls",
+                                [](Screen& s) {
+                                  s.MoveCursor(2, 3);
+                                  s.Write(10);
+                                },
+                                "fghij", "klmn ", "     ", 2, 3},
+                      WriteCase{"LineFeedKeepsTheColumn",
+                                [](Screen& s) {
+                                  s.MoveCursor(3, 1);
+                                  s.Write(10);
+                                },
+                                "abcde", "fghij", "klmn ", 3, 2},
+                      WriteCase{"CarriageReturnGoesToColumnOne",
+                                [](Screen& s) {
+                                  s.MoveCursor(4, 2);
+                                  s.Write(13);
+                                  s.Write('Q');
+                                },
+                                "abcde", "Qghij", "klmn ", 2, 2},
+                      WriteCase{"BackspaceStopsAtColumnOne",
+                                [](Screen& s) {
+                                  s.MoveCursor(2, 2);
+                                  s.Write(std::string_view("\b\b\b"));
+                                  s.Write('Q');
+                                },
+                                "abcde", "Qghij", "klmn ", 2, 2},
+                      WriteCase{"BellWritesNothing",
+                                [](Screen& s) {
+                                  s.MoveCursor(2, 2);
+                                  s.Write(7);
+                                },
+                                "abcde", "fghij", "klmn ", 2, 2},
+                      WriteCase{"ArrowAndTriangleCodesShowTheirGlyphs",
+                                [](Screen& s) { s.Write(std::string_view("\x18\x19\x11")); },
+                                "↑↓◄de", "fghij", "klmn ", 4, 1},
+                      WriteCase{"InsertLineLosesTheBottomRowAndKeepsTheCursor",
+                                [](Screen& s) {
+                                  s.MoveCursor(3, 2);
+                                  s.InsertLine();
+                                },
+                                "abcde", "     ", "fghij", 3, 2},
+                      WriteCase{"InsertLineOnTheBottomRowBlanksIt",
+                                [](Screen& s) {
+                                  s.MoveCursor(3, 3);
+                                  s.InsertLine();
+                                },
+                                "abcde", "fghij", "     ", 3, 3},
+                      WriteCase{"ClearWindowBlanksAndHomes", [](Screen& s) { s.ClearWindow(); },
+                                "     ", "     ", "     ", 1, 1},
+                      WriteCase{"MoveOutsideTheWindowIsIgnored",
+                                [](Screen& s) {
+                                  s.MoveCursor(3, 2);
+                                  s.MoveCursor(6, 1);
+                                  s.MoveCursor(1, 4);
+                                  s.MoveCursor(0, 1);
+                                },
+                                "abcde", "fghij", "klmn ", 3, 2},
+                      WriteCase{"InvalidWindowsAreIgnored",
+                                [](Screen& s) {
+                                  s.MoveCursor(2, 2);
+                                  s.SetWindow(5, 5, 4, 9);
+                                  s.SetWindow(5, 9, 8, 5);
+                                  s.SetWindow(0, 1, 10, 10);
+                                  s.SetWindow(1, 1, 81, 10);
+                                  s.SetWindow(1, 1, 10, 26);
+                                },
+                                "abcde", "fghij", "klmn ", 2, 2}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
 
 TEST(ScreenTest, WindowedWritesNeverTouchCellsOutsideTheWindow) {

@@ -57,9 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"CapitalPActsLikeDown", {Char('P'), Char('P')}, 3},
                       BarCase{"CapitalHActsLikeUp", {Char('H')}, 7},
                       BarCase{"OtherKeysAreIgnored",
-                              {kEscape, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown,
-                               Function(2), Char('h'), Char('p'), Char('1'), Char('x'),
-                               Char('j'), kBackspace},
+                              {kEscape, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, Function(2),
+                               Char('h'), Char('p'), Char('1'), Char('x'), Char('j'), kBackspace},
                               1}),
     [](const ::testing::TestParamInfo<BarCase>& info) { return info.param.name; });
 

@@ -51,9 +51,9 @@ class Picture {
         const bool same = e.blank ? actual.glyph == ' ' && (actual.attribute & 0x70) == e.attribute
                                   : actual.glyph == e.glyph && actual.attribute == e.attribute;
         if (!same && reported++ < 5) {
-          ADD_FAILURE() << "cell (" << column << "," << row << "): expected glyph "
-                        << int(e.glyph) << " attribute " << int(e.attribute) << ", got glyph "
-                        << int(actual.glyph) << " attribute " << int(actual.attribute);
+          ADD_FAILURE() << "cell (" << column << "," << row << "): expected glyph " << int(e.glyph)
+                        << " attribute " << int(e.attribute) << ", got glyph " << int(actual.glyph)
+                        << " attribute " << int(actual.attribute);
         }
       }
     }
@@ -98,15 +98,16 @@ Picture FinishedScreen(const std::string& date, const std::string& fileName, int
   p.Put(78, 22, 217, kWhiteOnBlack);
   for (int row = 4; row <= 23; ++row) p.Put(79, row, 177, kDarkGreyOnBlack);
   for (int column = 4; column <= 79; ++column) p.Put(column, 23, 177, kDarkGreyOnBlack);
-  p.Text(15, 4,
-         "Aktuelle Datei : " + fileName + "        Einträge : "_cp + std::to_string(count),
+  p.Text(15, 4, "Aktuelle Datei : " + fileName + "        Einträge : "_cp + std::to_string(count),
          kLightGreyOnBlack);
   p.Text(14, 5, std::string(51, '-'), kLightGreyOnBlack);
-  const std::array<std::string, 7> items = {
-      "Einlesen alter Adressen",           "Adressen eingeben bzw. hinzufügen"_cp,
-      "Nach bestimmten Adressen suchen",   "Löschen oder ändern einiger Adressen"_cp,
-      "Adressen ausdrucken",               "Speichern der vorhandenen Adressen",
-      "K.R.T. abschließen"_cp};
+  const std::array<std::string, 7> items = {"Einlesen alter Adressen",
+                                            "Adressen eingeben bzw. hinzufügen"_cp,
+                                            "Nach bestimmten Adressen suchen",
+                                            "Löschen oder ändern einiger Adressen"_cp,
+                                            "Adressen ausdrucken",
+                                            "Speichern der vorhandenen Adressen",
+                                            "K.R.T. abschließen"_cp};
   const std::array<int, 7> columns = {25, 20, 22, 20, 26, 20, 27};
   for (int i = 0; i < 7; ++i) {
     p.Text(columns[i] + 2, 2 * (i + 1) + 5, items[i],
@@ -140,8 +141,16 @@ TEST(MainScreenTest, DateHasNoLeadingZerosOrBlanks) {
 TEST(MainScreenTest, CornersShadowEdgesAndCountSitWhereTheTableSays) {
   TestProgram t;
   const Screen s = FirstMenuScreen(t);
-  for (const auto& [column, row] : {std::pair{1, 1}, {80, 1}, {1, 25}, {80, 25}, {1, 23},
-                                    {2, 23}, {3, 23}, {80, 23}, {79, 3}, {79, 24}}) {
+  for (const auto& [column, row] : {std::pair{1, 1},
+                                    {80, 1},
+                                    {1, 25},
+                                    {80, 25},
+                                    {1, 23},
+                                    {2, 23},
+                                    {3, 23},
+                                    {80, 23},
+                                    {79, 3},
+                                    {79, 24}}) {
     EXPECT_EQ(s.At(column, row), (Cell{178, kGreenOnBrown})) << column << "," << row;
   }
   for (int column = 1; column <= 80; ++column) EXPECT_EQ(s.At(column, 24).glyph, 178);

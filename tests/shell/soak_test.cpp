@@ -19,14 +19,14 @@ using testing::TestProgram;
 // The keys a user might press anywhere, weighted so that dialogs are entered and answered.
 std::vector<Key> KeyPool() {
   using namespace keys;
-  std::vector<Key> pool = {kUp,     kDown,   kDown,    kEnter,    kEnter,     kEnter,
-                           kF1,     kEscape, kBackspace, kLeft,   kRight,     kHome,
-                           kEnd,    kPageUp, kPageDown,  kDelete, Function(5), Char('j'),
-                           Char('j'), Char('n'), Char('n'), Char('n'), Char('H'), Char('P'),
-                           Char(';'), Char('*'), Char('a'), Char('M'), Char(' '), Char('1'),
-                           Char('t'), Char('v'), Char('s'), Char('p'), Char('/'), Char('.')};
-  for (const char* umlaut : {"ä", "Ö", "ß"}) pool.push_back(Key{static_cast<std::uint8_t>(
-                                                  Utf8ToCp437(umlaut)[0])});
+  std::vector<Key> pool = {kUp,       kDown,     kDown,      kEnter,    kEnter,      kEnter,
+                           kF1,       kEscape,   kBackspace, kLeft,     kRight,      kHome,
+                           kEnd,      kPageUp,   kPageDown,  kDelete,   Function(5), Char('j'),
+                           Char('j'), Char('n'), Char('n'),  Char('n'), Char('H'),   Char('P'),
+                           Char(';'), Char('*'), Char('a'),  Char('M'), Char(' '),   Char('1'),
+                           Char('t'), Char('v'), Char('s'),  Char('p'), Char('/'),   Char('.')};
+  for (const char* umlaut : {"ä", "Ö", "ß"})
+    pool.push_back(Key{static_cast<std::uint8_t>(Utf8ToCp437(umlaut)[0])});
   return pool;
 }
 

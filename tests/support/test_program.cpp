@@ -76,7 +76,9 @@ std::unique_ptr<PrinterChannel> RecordingPrinterPorts::OpenTextWrite(std::string
   return std::make_unique<RecordingChannel>(opened.back());
 }
 
-void TestProgram::StartUp() { krt::StartUp(program); }
+void TestProgram::StartUp() {
+  krt::StartUp(program);
+}
 
 bool TestProgram::RunMenuUntilKeysRunOut() {
   try {
@@ -121,7 +123,9 @@ std::string WindowRowText(const Screen& screen, const Window& window, int row) {
   return RowText(screen, window.top + row - 1, window.left, window.right);
 }
 
-bool SameCells(const Screen& a, const Screen& b) { return FirstDifference(a, b).empty(); }
+bool SameCells(const Screen& a, const Screen& b) {
+  return FirstDifference(a, b).empty();
+}
 
 // A blank shows only its background, so its foreground and blink do not count.
 bool LookAlike(const Cell& a, const Cell& b) {

@@ -18,11 +18,12 @@ TEST(DialogKitTest, DialogFrameRunsAlongTheAreaWithoutScrolling) {
   t.StartUp();
   DrawDialogFrame(t.program);
   const Screen& s = t.console.GetScreen();
-  EXPECT_EQ(RowText(s, 4, 20, 65), "╔" + std::string() + [] {
-    std::string line;
-    for (int i = 0; i < 44; ++i) line += "═";
-    return line;
-  }() + "╗");
+  EXPECT_EQ(
+      RowText(s, 4, 20, 65), "╔" + std::string() + [] {
+        std::string line;
+        for (int i = 0; i < 44; ++i) line += "═";
+        return line;
+      }() + "╗");
   EXPECT_EQ(RowText(s, 23, 20, 20), "╚");
   EXPECT_EQ(RowText(s, 23, 65, 65), "╝");
   EXPECT_EQ(RowText(s, 23, 21, 21), "═");
@@ -76,8 +77,8 @@ TEST(DialogKitTest, ReportNoAddressesRepaintsTheMenuAndSetsTheStateCode) {
 TEST(DialogKitTest, WaitForYesNoTakesOnlyLowercaseJAndN) {
   for (const char answer : {'j', 'n'}) {
     TestProgram t;
-    t.console.Press({keys::Char('J'), keys::Char('N'), keys::kEnter, keys::kEscape,
-                     keys::Char('y'), keys::kUp, keys::kDown, keys::Function(10)});
+    t.console.Press({keys::Char('J'), keys::Char('N'), keys::kEnter, keys::kEscape, keys::Char('y'),
+                     keys::kUp, keys::kDown, keys::Function(10)});
     t.console.Press({keys::Char(answer), keys::Char('z')});
     const Screen before = t.console.GetScreen();
     WaitForYesNo(t.program);
