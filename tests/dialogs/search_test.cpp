@@ -1,0 +1,120 @@
+// The search through scripted keys: the pages of a show-all run, the screens of a name run,
+// the not-found message, and the refusal without addresses.
+#include <gtest/gtest.h>
+
+#include "dialog_driver.h"
+
+namespace krt::testing {
+namespace {
+
+constexpr int kSearchItem = 3;
+
+TEST(SearchShowAll, PagesThroughEveryAddressNumberedByPosition) {
+  DialogDriver d({{"Adler", "Anna", "Amselweg 1", "11111 Aue", "0111"},
+                  {"Berg", "Bernd", "Birkenweg 2", "22222 Bad", "0222"},
+                  {"Claus", "Clara", "Chausseestr. 3", "33333 Calw", "0333"}});
+  d.OpenMenuItem(kSearchItem);
+  d.Press({keys::Char('j'), keys::kEnter, keys::Char('x'), keys::kEscape}).Run();
+
+  EXPECT_EQ(d.ShownAddresses(kDialogArea),
+            (std::vector<ShownAddress>{{1, "Adler"}, {2, "Berg"}, {3, "Claus"}}));
+  const Screen& question = d.Waits()[kSearchItem];
+  EXPECT_EQ(WindowText(question, kDialogArea, 1), TitledEdge(15, "< Adressensuche >"));
+  EXPECT_EQ(WindowText(question, kDialogArea, 3),
+            FramedRow(3, "Sollen alle Adressen gezeigt werden <J/N>?"));
+  EXPECT_TRUE(question.CursorVisible());
+
+  const Screen& second = d.Waits()[kSearchItem + 2];
+  const std::vector<std::pair<int, std::string>> expectedRows = {
+      {3, FramedRow(3, "")},
+      {4, FramedRow(3, "Satznummer : 2")},
+      {7, FramedRow(3, "Name    : Berg")},
+      {9, FramedRow(3, "Vorname : Bernd")},
+      {11, FramedRow(3, "Strasse : Birkenweg 2")},
+      {13, FramedRow(3, "PLZ/Ort : 22222 Bad")},
+      {15, FramedRow(3, "Telefon : 0222")},
+      {18, FramedRow(3, "Bitte RETURN-Taste drücken...")}};
+  for (const auto& [row, text] : expectedRows) {
+    EXPECT_EQ(WindowText(second, kDialogArea, row), text) << "row " << row;
+  }
+  EXPECT_FALSE(second.CursorVisible());
+  EXPECT_EQ(d.GetProgram().stateCode, 0);
+  EXPECT_EQ(FirstVisibleDifference(d.Before(), d.After()), "");
+  EXPECT_EQ(d.GetProgram().rememberedIndex, kSearchItem);
+}
+
+// The values are cleared 22 characters wide, so the end of a longer value stays on the next
+// page where the next value is shorter.
+TEST(SearchShowAll, ClearsExactlyTwentyTwoCharactersOfEachValue) {
+  DialogDriver d({{"Adler", "", "Hauptstrasse 1234567890 abcdef"}, {"Berg", "", "Ring"}});
+  d.OpenMenuItem(kSearchItem).Press({keys::Char('j'), keys::kEnter, keys::kEnter}).Run();
+  const Screen& second = d.Waits()[kSearchItem + 2];
+  EXPECT_EQ(WindowText(second, kDialogArea, 11),
+            FramedRow(3, "Strasse : Ring" + std::string(18, ' ') + "0 abcdef"));
+}
+
+struct NameRunCase {
+  const char* title;
+  std::vector<AddressTexts> addresses;
+  const char* typed;
+  std::vector<ShownAddress> shown;
+};
+
+void PrintTo(const NameRunCase& c, std::ostream* out) {
+  *out << c.title;
+}
+
+class SearchByName : public ::testing::TestWithParam<NameRunCase> {};
+
+TEST_P(SearchByName, ShowsExactlyTheAddressesWhoseSurnameEqualsTheTypedName) {
+  const NameRunCase& c = GetParam();
+  DialogDriver d(c.addresses);
+  d.OpenMenuItem(kSearchItem).Press({keys::Char('n')}).TypeLine(c.typed);
+  for (std::size_t i = 0; i < c.shown.size(); ++i) d.Press({keys::kEnter});
+  if (c.shown.empty()) d.Press({keys::kEnter});
+  d.Run();
+
+  EXPECT_EQ(d.ShownAddresses(kDialogArea), c.shown);
+  const std::string messageStart = " Den Eintrag " + std::string(c.typed) + " nicht gefunden.";
+  bool messageShown = false;
+  for (const Screen& screen : d.Waits()) {
+    if (WindowText(screen, kDialogArea, 3, 2).starts_with(messageStart)) messageShown = true;
+  }
+  EXPECT_EQ(messageShown, c.shown.empty());
+  EXPECT_EQ(d.GetProgram().stateCode, 1000);
+  EXPECT_EQ(d.GetProgram().table.searchName, Utf8ToCp437(c.typed));
+  EXPECT_EQ(FirstVisibleDifference(d.Before(), d.After()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SearchByName,
+    ::testing::Values(
+        NameRunCase{
+            "TwoOfThree", {{"Meier"}, {"Huber"}, {"Meier"}}, "Meier", {{1, "Meier"}, {3, "Meier"}}},
+        NameRunCase{"CaseCounts", {{"Meier"}, {"MEIER"}}, "meier", {}},
+        NameRunCase{
+            "TrailingBlankCounts", {{"Meier "}, {"Meier"}, {"Meierhof"}}, "Meier", {{2, "Meier"}}},
+        NameRunCase{"TypedTrailingBlank", {{"Meier "}, {"Meier"}}, "Meier ", {{1, "Meier"}}},
+        NameRunCase{
+            "EmptyNameFindsEmptySurnames", {{""}, {"Huber"}, {""}, {" "}}, "", {{1, ""}, {3, ""}}},
+        NameRunCase{"Umlauts", {{"Müller"}, {"Muller"}}, "Müller", {{1, "Müller"}}}),
+    [](const ::testing::TestParamInfo<NameRunCase>& info) { return info.param.title; });
+
+// The message stands at (2,3) and ends in nine blanks: with a seven-letter name they reach
+// exactly the frame's right edge, so the edge there is blanked and the row below keeps its own.
+TEST(SearchNotFound, MessageEndsInNineBlanks) {
+  DialogDriver d({{"Meier"}, {"Huber"}});
+  d.OpenMenuItem(kSearchItem).Press({keys::Char('n')}).TypeLine("Schmidt");
+  d.Press({keys::Char('q')}).Run();
+  const Screen& message = d.Waits().at(d.Waits().size() - 2);
+  EXPECT_EQ(RowText(message, 6, 20, 65),
+            "║ Den Eintrag Schmidt nicht gefunden." + std::string(9, ' '));
+  EXPECT_EQ(RowText(message, 7, 20, 20), "║");
+  EXPECT_EQ(WindowText(message, kDialogArea, 5), FramedRow(2, ""));
+  EXPECT_EQ(WindowText(message, kDialogArea, 6), FramedRow(2, ""));
+  EXPECT_EQ(WindowText(message, kDialogArea, 18), FramedRow(3, "Bitte RETURN-Taste drücken..."));
+  EXPECT_EQ(FirstVisibleDifference(d.Before(), d.After()), "");
+}
+
+}  // namespace
+}  // namespace krt::testing
