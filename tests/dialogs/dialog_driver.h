@@ -44,24 +44,6 @@ inline std::string WindowText(const Screen& screen, const Window& window, int ro
       RowText(screen, window.top + row - 1, window.left + fromColumn - 1, window.right));
 }
 
-// The first cell, as "column,row", where the two screens look different, or "" when they look
-// the same. A blank cell looks the same in any foreground colour: the main window is cleared
-// in white and a dialog area in light grey, which nobody can see.
-inline std::string FirstVisibleDifference(const Screen& a, const Screen& b) {
-  constexpr std::uint8_t kBackgroundBits = 0x70;
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    for (int column = 1; column <= Screen::kColumns; ++column) {
-      const Cell& x = a.At(column, row);
-      const Cell& y = b.At(column, row);
-      const bool blanks = x.glyph == ' ' && y.glyph == ' ';
-      const bool same =
-          blanks ? (x.attribute & kBackgroundBits) == (y.attribute & kBackgroundBits) : x == y;
-      if (!same) return std::to_string(column) + "," + std::to_string(row);
-    }
-  }
-  return "";
-}
-
 // A row of the dialog area as it reads with its frame: `utf8` from `column` on, blanks
 // elsewhere between the two edges.
 inline std::string FramedRow(int column, std::string_view utf8) {

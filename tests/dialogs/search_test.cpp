@@ -39,7 +39,7 @@ TEST(SearchShowAll, PagesThroughEveryAddressNumberedByPosition) {
   }
   EXPECT_FALSE(second.CursorVisible());
   EXPECT_EQ(d.GetProgram().stateCode, 0);
-  EXPECT_EQ(FirstVisibleDifference(d.Before(), d.After()), "");
+  EXPECT_EQ(FirstDifference(d.Before(), d.After()), "");
   EXPECT_EQ(d.GetProgram().rememberedIndex, kSearchItem);
 }
 
@@ -83,7 +83,7 @@ TEST_P(SearchByName, ShowsExactlyTheAddressesWhoseSurnameEqualsTheTypedName) {
   EXPECT_EQ(messageShown, c.shown.empty());
   EXPECT_EQ(d.GetProgram().stateCode, 1000);
   EXPECT_EQ(d.GetProgram().table.searchName, Utf8ToCp437(c.typed));
-  EXPECT_EQ(FirstVisibleDifference(d.Before(), d.After()), "");
+  EXPECT_EQ(FirstDifference(d.Before(), d.After()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,7 +113,7 @@ TEST(SearchNotFound, MessageEndsInNineBlanks) {
   EXPECT_EQ(WindowText(message, kDialogArea, 5), FramedRow(2, ""));
   EXPECT_EQ(WindowText(message, kDialogArea, 6), FramedRow(2, ""));
   EXPECT_EQ(WindowText(message, kDialogArea, 18), FramedRow(3, "Bitte RETURN-Taste drücken..."));
-  EXPECT_EQ(FirstVisibleDifference(d.Before(), d.After()), "");
+  EXPECT_EQ(FirstDifference(d.Before(), d.After()), "");
 }
 
 }  // namespace
