@@ -1,12 +1,24 @@
-// The console on a real terminal, through ncursesw. (Being built.)
+// The console on a real terminal, through ncursesw: the Screen is shown whenever the program
+// waits (for a key, a line, a pause), keys are decoded from the terminal's bytes, and the
+// terminal is restored on every way out.
 #pragma once
+
+#include <memory>
+#include <stdexcept>
 
 #include "platform/console.h"
 
 namespace krt {
 
+// The terminal went away (closed window, lost connection) while the program waited for a key.
+class TerminalClosed : public std::runtime_error {
+ public:
+  TerminalClosed() : std::runtime_error("Das Terminal wurde geschlossen.") {}
+};
+
 class TerminalConsole : public Console {
  public:
+  // Takes over the terminal on standard input and output; throws if there is none.
   TerminalConsole();
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
@@ -17,6 +29,10 @@ class TerminalConsole : public Console {
 
  protected:
   Key WaitForKey() override;
+
+ private:
+  class Terminal;
+  std::unique_ptr<Terminal> terminal_;
 };
 
 }  // namespace krt

@@ -1,0 +1,316 @@
+"""Drives build/krt in its own tmux server, the way a user sees it in an 80x25 terminal.
+
+Each Krt runs the program in a private tmux server (its own -L socket), in a window of a
+fixed size, with TERM=xterm-256color and a UTF-8 locale, and reads the screen back with
+capture-pane. Every wait polls with a timeout; nothing sleeps a fixed time.
+"""
+
+import itertools
+import os
+import re
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SHELL_MARKER = "krt-e2e: Shell vor dem Start"
+
+# ANSI colour index -> console colour number (console 1 blue is ANSI 4, 4 red is ANSI 1, ...).
+_CONSOLE_OF_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
+_SGR = re.compile(r"\x1b\[([0-9;:]*)m")
+_OTHER_ESCAPE = re.compile(r"\x1b(\[[0-9;?]*[A-Za-z]|[()][0-9A-B]|.)")
+_counter = itertools.count()
+
+
+def console_colour(ansi):
+    """The console colour number of an ANSI colour index 0-15."""
+    return _CONSOLE_OF_ANSI[ansi & 7] + (ansi & 8)
+
+
+def utf8_locale():
+    """A UTF-8 locale this machine has, C.UTF-8 where present."""
+    try:
+        names = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    except OSError:
+        names = []
+    for wanted in ("C.UTF-8", "C.utf8", "en_US.UTF-8", "en_US.utf8"):
+        if wanted in names:
+            return wanted
+    return next((n for n in names if "utf" in n.lower()), "C.UTF-8")
+
+
+def binary_path():
+    return os.environ.get("KRT_BINARY") or os.path.join(REPO, "build", "krt")
+
+
+class Krt:
+    """One run of the program in tmux. Use as a context manager; leaving it kills the server."""
+
+    def __init__(self, cwd=None, env=None, width=80, height=25, binary=None, lang=None,
+                 term="xterm-256color"):
+        if shutil.which("tmux") is None:
+            raise AssertionError("tmux is not installed (apt-get install tmux)")
+        self.binary = os.path.abspath(binary or binary_path())
+        if not os.access(self.binary, os.X_OK):
+            raise AssertionError(f"no program to test at {self.binary} (build it first)")
+        self.width, self.height = width, height
+        self.socket = f"krt-e2e-{os.getpid()}-{next(_counter)}-{os.urandom(3).hex()}"
+        self.workdir = tempfile.mkdtemp(prefix="krt-e2e-")
+        self.cwd = cwd or self.workdir
+        self.env = {"TERM": term, "LANG": lang or utf8_locale()}
+        self.env.update(env or {})
+        self.target = None
+
+    # --- life cycle -------------------------------------------------------------------------
+
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def start(self):
+        config = os.path.join(self.workdir, "tmux.conf")
+        with open(config, "w") as f:
+            f.write("set -g status off\nset -g remain-on-exit on\nset -g history-limit 100\n")
+        wrapper = os.path.join(self.workdir, "run.sh")
+        with open(wrapper, "w") as f:
+            f.write(
+                "#!/bin/sh\n"
+                f"printf '%s\\n' '{SHELL_MARKER}'\n"
+                "sh -c 'echo $$ > \"$1\"; exec \"$2\"' krt \"$KRT_E2E_DIR/pid\" \"$KRT_E2E_BINARY\"\n"
+                "status=$?\n"
+                "echo $status > \"$KRT_E2E_DIR/status.tmp\"\n"
+                "mv \"$KRT_E2E_DIR/status.tmp\" \"$KRT_E2E_DIR/status\"\n"
+                "printf 'krt-e2e: Ende %s\\n' \"$status\"\n"
+                "exec sleep 100000\n")
+        settings = dict(self.env, KRT_E2E_DIR=self.workdir, KRT_E2E_BINARY=self.binary)
+        command = "env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES " + " ".join(
+            shlex.quote(f"{k}={v}") for k, v in settings.items()) + " sh " + shlex.quote(wrapper)
+        self._tmux("-f", config, "new-session", "-d", "-s", "krt", "-x", str(self.width),
+                   "-y", str(self.height), "-c", self.cwd, command)
+        self.target = "krt:0.0"
+        self.wait_until(lambda _: os.path.exists(self._file("pid")), timeout=10,
+                        what="the program to start")
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def _tmux(self, *args):
+        result = subprocess.run(["tmux", "-L", self.socket, *args], capture_output=True,
+                                text=True)
+        if result.returncode != 0:
+            raise AssertionError(f"tmux {' '.join(args)} failed: {result.stderr.strip()}")
+        return result.stdout
+
+    def _file(self, name):
+        return os.path.join(self.workdir, name)
+
+    # --- keys -------------------------------------------------------------------------------
+
+    def press(self, *keys):
+        """Presses tmux key names: Down, Up, Enter, Escape, F1, BSpace, j, ..."""
+        for key in keys:
+            self._tmux("send-keys", "-t", self.target, key)
+
+    def type(self, text):
+        """Types literal UTF-8 text."""
+        self._tmux("send-keys", "-t", self.target, "-l", text)
+
+    def send_bytes(self, data):
+        """Sends raw bytes to the program, as a terminal would for a key."""
+        self._tmux("send-keys", "-t", self.target, "-H", *(f"{b:02x}" for b in data))
+
+    # --- the screen -------------------------------------------------------------------------
+
+    def pane_size(self):
+        width, height = self._tmux("display", "-p", "-t", self.target,
+                                   "#{pane_width} #{pane_height}").split()
+        return int(width), int(height)
+
+    def screen(self):
+        """The rows of the pane, each padded to the pane's width."""
+        width, height = self.pane_size()
+        text = self._tmux("capture-pane", "-p", "-N", "-t", self.target)
+        rows = text.split("\n")[:height]
+        rows += [""] * (height - len(rows))
+        return [r.ljust(width)[:width] for r in rows]
+
+    def row(self, number):
+        """Text of screen row `number` (1-based)."""
+        return self.screen()[number - 1]
+
+    def styles(self):
+        """Per row, per column: (fg, bg, blink) in console colours (None for the default)."""
+        width, height = self.pane_size()
+        text = self._tmux("capture-pane", "-p", "-e", "-N", "-t", self.target)
+        return parse_styled_capture(text, width, height)
+
+    def cell_style(self, column, row):
+        """(fg, bg, blink) of the cell at (column, row), 1-based, in console colour numbers."""
+        return self.styles()[row - 1][column - 1]
+
+    def alternate_screen_on(self):
+        return self._tmux("display", "-p", "-t", self.target, "#{alternate_on}").strip() == "1"
+
+    def cursor_visible(self):
+        return self._tmux("display", "-p", "-t", self.target, "#{cursor_flag}").strip() == "1"
+
+    def cursor(self):
+        """(column, row) of the terminal's cursor, 1-based."""
+        x, y = self._tmux("display", "-p", "-t", self.target, "#{cursor_x} #{cursor_y}").split()
+        return int(x) + 1, int(y) + 1
+
+    def resize(self, width, height):
+        self._tmux("resize-window", "-t", "krt:0", "-x", str(width), "-y", str(height))
+
+    # --- waiting ----------------------------------------------------------------------------
+
+    def wait_until(self, predicate, timeout=5, what="the expected screen"):
+        """Polls predicate(screen rows) until it holds; on timeout fails showing the screen."""
+        deadline = time.monotonic() + timeout
+        delay = 0.01
+        while True:
+            rows = self.screen()
+            if predicate(rows):
+                return rows
+            if time.monotonic() > deadline:
+                raise AssertionError(f"timed out waiting for {what}; the screen:\n" +
+                                     format_screen(rows))
+            time.sleep(delay)
+            delay = min(delay * 2, 0.1)
+
+    def wait_for(self, text, timeout=5):
+        """Waits until `text` appears somewhere on the screen."""
+        return self.wait_until(lambda rows: any(text in r for r in rows), timeout,
+                               what=repr(text))
+
+    def wait_exit(self, timeout=5):
+        """The exit status of the program once it ended (128+N when signal N ended it)."""
+        path = self._file("status")
+        deadline = time.monotonic() + timeout
+        while not os.path.exists(path):
+            if time.monotonic() > deadline:
+                raise AssertionError("the program did not end; the screen:\n" +
+                                     format_screen(self.screen()))
+            time.sleep(0.02)
+        with open(path) as f:
+            return int(f.read().strip())
+
+    def pid(self):
+        with open(self._file("pid")) as f:
+            return int(f.read().strip())
+
+    def signal(self, signum):
+        os.kill(self.pid(), signum)
+
+
+def parse_styled_capture(text, width, height):
+    """Cells of a `capture-pane -e` text: SGR state carries on from row to row."""
+    fg, bg, blink = None, None, False
+    grid = []
+    for line in text.split("\n")[:height]:
+        row = []
+        pos = 0
+        while pos < len(line):
+            match = _SGR.match(line, pos)
+            if match:
+                fg, bg, blink = _apply_sgr(match.group(1), fg, bg, blink)
+                pos = match.end()
+                continue
+            other = _OTHER_ESCAPE.match(line, pos)
+            if other:
+                pos = other.end()
+                continue
+            row.append((fg, bg, blink))
+            pos += 1
+        row += [(fg, bg, blink)] * (width - len(row))
+        grid.append(row[:width])
+    while len(grid) < height:
+        grid.append([(None, None, False)] * width)
+    return grid
+
+
+def _apply_sgr(parameters, fg, bg, blink):
+    codes = [int(c) if c else 0 for c in re.split("[;:]", parameters)] if parameters else [0]
+    i = 0
+    while i < len(codes):
+        code = codes[i]
+        if code == 0:
+            fg, bg, blink = None, None, False
+        elif code == 5 or code == 6:
+            blink = True
+        elif code == 25:
+            blink = False
+        elif 30 <= code <= 37:
+            fg = console_colour(code - 30)
+        elif 90 <= code <= 97:
+            fg = console_colour(code - 90 + 8)
+        elif 40 <= code <= 47:
+            bg = console_colour(code - 40)
+        elif 100 <= code <= 107:
+            bg = console_colour(code - 100 + 8)
+        elif code == 39:
+            fg = None
+        elif code == 49:
+            bg = None
+        elif code in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
+            value = codes[i + 2]
+            colour = console_colour(value) if value < 16 else ("256", value)
+            if code == 38:
+                fg = colour
+            else:
+                bg = colour
+            i += 2
+        elif code in (38, 48) and i + 4 < len(codes) and codes[i + 1] == 2:
+            colour = ("rgb", tuple(codes[i + 2:i + 5]))
+            if code == 38:
+                fg = colour
+            else:
+                bg = colour
+            i += 4
+        i += 1
+    return fg, bg, blink
+
+
+def format_screen(rows):
+    return "\n".join(f"{n:2}|{r}|" for n, r in enumerate(rows, 1))
+
+
+def check(condition, message):
+    """Fails the running test with `message` unless `condition` holds."""
+    if not condition:
+        raise AssertionError(message)
+
+
+def run_tests(namespace):
+    """Runs every test_* function of a module in order; prints 'N passed, M failed'."""
+    tests = [(name, f) for name, f in namespace.items()
+             if name.startswith("test_") and callable(f)]
+    only = os.environ.get("KRT_E2E_ONLY")
+    passed = failed = 0
+    for name, test in tests:
+        if only and only not in name:
+            continue
+        started = time.monotonic()
+        try:
+            test()
+        except Exception as error:  # a failed check or a broken run: both fail the test
+            failed += 1
+            print(f"FAIL {name}: {error}")
+            if not isinstance(error, AssertionError):
+                traceback.print_exc()
+        else:
+            passed += 1
+            print(f"ok   {name} ({time.monotonic() - started:.1f} s)")
+        sys.stdout.flush()
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
