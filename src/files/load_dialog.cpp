@@ -1,10 +1,83 @@
+// Main-menu item 1. A failure while reading does not end the program: the file is read into a
+// fresh table, and the addresses in memory are replaced only once the whole file was read.
 #include "files/load_dialog.h"
+
+#include <memory>
+
+#include "files/address_file.h"
+#include "files/file_dialog.h"
+#include "platform/cp437.h"
+#include "shell/main_screen.h"
+#include "ui/dialog_kit.h"
 
 namespace krt {
 
-// Not built yet: returns to the menu.
+namespace {
+
+void ReplaceAddresses(AddressTable& table, const AddressTable& loaded) {
+  for (int index = 1; index <= loaded.lastFieldIndex + 4; ++index) {
+    table.Field(index) = loaded.Field(index);
+  }
+  table.recordCount = loaded.recordCount;
+  table.lastFieldIndex = loaded.lastFieldIndex;
+}
+
+void LeaveDialog(Program& program) {
+  SelectFileDialogWindow(program);
+  ReturnToMainScreen(program);
+}
+
+void LoadAddresses(Program& program, std::string_view bytes) {
+  const auto loaded = std::make_unique<AddressTable>();
+  const AddressFileReading reading = ReadAddressFile(bytes, *loaded);
+  ReplaceAddresses(program.table, *loaded);
+  if (reading.truncated) ShowCentredMessage(program, "Nur die ersten 400 Adressen geladen.");
+  LeaveDialog(program);
+}
+
+// The file was opened but could not be read to its end: nothing of it is kept.
+void ReportReadFailure(Program& program) {
+  ShowCentredMessage(program, "Lesefehler: Adressen unverändert."_cp);
+  program.currentFileName = program.previousFileName;
+  LeaveDialog(program);
+}
+
+void ReportFailedOpen(Program& program, int code) {
+  if (code == kDriveNotReady) {
+    ShowMessage(program, 13, "Diskettenfehler");
+  } else {
+    ShowMessage(program, 5, "Dateiname falsch eingegeben.");
+  }
+}
+
+}  // namespace
+
 void RunLoadDialog(Program& program) {
-  (void)program;
+  Console& console = program.console;
+  for (;;) {
+    DrawFileDialogFrame(program, "< Einlesen der Adressen >");
+    ShowDirectoryAndListing(program);
+    ShowNameInput(program);
+    const std::string typed = ReadTypedName(program);
+    console.HideCursor();
+    if (typed == kCancelText) {
+      program.currentFileName = program.previousFileName;
+      ReturnToMainScreen(program);
+      return;
+    }
+    program.currentFileName = typed + std::string(kAddressFileExtension);
+    std::string bytes;
+    const IoStatus opened = program.files.ReadWholeFile(program.currentFileName, bytes);
+    if (opened.Ok()) {
+      LoadAddresses(program, bytes);
+      return;
+    }
+    if (opened.step == IoStep::kRead) {
+      ReportReadFailure(program);
+      return;
+    }
+    ReportFailedOpen(program, opened.code);
+  }
 }
 
 }  // namespace krt

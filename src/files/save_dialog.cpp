@@ -1,10 +1,110 @@
+// Main-menu item 6. It looks like the load dialog: the same frame, directory and listing, with
+// a line that says what is saved and one that says what to type. An existing file is replaced
+// only after a question, and the file system keeps the old one as NAME.BAK. A failed save
+// leaves the old file as it was, says why in the message box, and asks for a name again.
 #include "files/save_dialog.h"
+
+#include "files/address_file.h"
+#include "files/file_dialog.h"
+#include "platform/cp437.h"
+#include "shell/main_screen.h"
+#include "ui/dialog_kit.h"
 
 namespace krt {
 
-// Not built yet: returns to the menu.
+namespace {
+
+constexpr int kHintRow = 16;
+
+void ShowWhatIsSaved(Program& program) {
+  Console& console = program.console;
+  const int count = program.table.recordCount;
+  console.MoveCursor(3, 2);
+  if (count == 0) {
+    console.WriteText("Keine Adressen vorhanden: gespeichert wird eine leere Datei.");
+  } else if (count == 1) {
+    console.WriteText("1 Adresse wird gespeichert. Unter welchem Namen?");
+  } else {
+    console.WriteNumber(count);
+    console.WriteText(" Adressen werden gespeichert. Unter welchem Namen?");
+  }
+  console.MoveCursor(3, kHintRow);
+  console.WriteText("Name ohne .KRT eingeben und Return drücken, * führt zurück."_cp);
+}
+
+// Asks on the hint row, with the cursor hidden; true for j.
+bool ConfirmReplace(Program& program, const std::string& name) {
+  Console& console = program.console;
+  console.MoveCursor(2, kHintRow);
+  console.WriteText(std::string(70, ' '));
+  console.MoveCursor(3, kHintRow);
+  console.WriteText(name + " gibt es schon. Ersetzen (alte als " + BackupName(name) + ") <J/N>?");
+  WaitForYesNo(program);
+  return program.lastKey == 'j';
+}
+
+std::string_view SaveFailureText(const IoStatus& status) {
+  if (status.step == IoStep::kBackup) return "Fehler bei .BAK: nicht gespeichert.";
+  switch (status.code) {
+    case kDriveNotReady:
+      return "Diskettenfehler: nicht gespeichert.";
+    case kDiskFull:
+      return "Datenträger voll: nicht gespeichert.";
+    case kWriteProtected:
+      return "Schreibschutz: nicht gespeichert.";
+    case kAccessDenied:
+      return "Kein Zugriff: nicht gespeichert.";
+    default:
+      return "Schreibfehler: nicht gespeichert.";
+  }
+}
+
+void ReportSaveFailure(Program& program, const IoStatus& status) {
+  if (status.step == IoStep::kName) {
+    ShowMessage(program, 5, "Dateiname falsch eingegeben.");
+  } else {
+    ShowCentredMessage(program, Utf8ToCp437(SaveFailureText(status)));
+  }
+}
+
+// One attempt; true when the dialog is done (saved or cancelled).
+bool RunSaveAttempt(Program& program) {
+  DrawFileDialogFrame(program, "< Speichern der Adressen >");
+  ShowDirectoryAndListing(program);
+  ShowNameInput(program);
+  ShowWhatIsSaved(program);
+  const std::string typed = ReadTypedName(program);
+  program.console.HideCursor();
+  if (typed == kCancelText) return true;
+  // An empty line would make the hidden file ".KRT", which the listing never shows.
+  if (typed.empty()) {
+    ShowMessage(program, 5, "Dateiname falsch eingegeben.");
+    return false;
+  }
+  const std::string name = typed + std::string(kAddressFileExtension);
+  if (program.files.Exists(name) && !ConfirmReplace(program, name)) return false;
+  const IoStatus saved = program.files.SaveFile(name, WriteAddressFile(program.table));
+  if (!saved.Ok()) {
+    ReportSaveFailure(program, saved);
+    return false;
+  }
+  program.currentFileName = name;
+  return true;
+}
+
+}  // namespace
+
+// Leaves its own area cleared and the main window selected; the menu repaints the status line
+// and the items. The dialog's window stays clear of the frame's bottom edge and the shadow.
 void RunSaveDialog(Program& program) {
-  (void)program;
+  while (!RunSaveAttempt(program)) {
+  }
+  Console& console = program.console;
+  SelectFileDialogWindow(program);
+  console.SetBackground(0);
+  console.SetForeground(7);
+  console.ClearWindow();
+  SelectMainWindow(program);
 }
 
 }  // namespace krt

@@ -33,15 +33,19 @@ std::vector<std::string> MemoryFileSystem::FindAddressFiles() {
 }
 
 IoStatus MemoryFileSystem::ReadWholeFile(const std::string& name, std::string& bytes) {
-  if (failReadWith != 0) return IoStatus{failReadWith, "simulated read failure"};
+  if (!IsPlainFileName(name)) return IoStatus{kInvalidName, "not a file name", IoStep::kName};
+  if (failOpenWith != 0) return IoStatus{failOpenWith, "simulated open failure", IoStep::kOpen};
   const std::string* content = Find(name);
-  if (content == nullptr) return IoStatus{2, "no such file"};
+  if (content == nullptr) return IoStatus{kFileNotFound, "no such file", IoStep::kOpen};
+  if (failReadWith != 0) return IoStatus{failReadWith, "simulated read failure", IoStep::kRead};
   bytes = *content;
   return {};
 }
 
 IoStatus MemoryFileSystem::SaveFile(const std::string& name, std::string_view bytes) {
-  if (failSaveWith != 0) return IoStatus{failSaveWith, "simulated write failure"};
+  if (!IsPlainFileName(name)) return IoStatus{kInvalidName, "not a file name", IoStep::kName};
+  if (failSaveWith != 0) return IoStatus{failSaveWith, "simulated write failure", IoStep::kWrite};
+  if (const std::string* old = Find(name)) Put(BackupName(name), *old);
   Put(name, std::string(bytes));
   return {};
 }

@@ -15,12 +15,15 @@
 
 namespace krt::testing {
 
-// Files in memory: a map from name to bytes, listed in insertion order.
+// Files in memory: a map from name to bytes, listed in insertion order. Names are matched
+// exactly; a replaced file is kept under its backup name, as on disk.
 class MemoryFileSystem : public FileSystem {
  public:
   std::string directory = "C:\\KRT";
   std::vector<std::pair<std::string, std::string>> files;
-  // Set to make the next operations fail with this code.
+  // Set to make the next operations fail with this code: opening a file, reading it once
+  // opened, saving one.
+  int failOpenWith = 0;
   int failReadWith = 0;
   int failSaveWith = 0;
 

@@ -1,0 +1,124 @@
+#include "files/file_dialog.h"
+
+#include <cstdint>
+
+#include "ui/dialog_kit.h"
+
+namespace krt {
+
+namespace {
+
+constexpr int kLeft = 5;
+constexpr int kTop = 4;
+constexpr int kRight = 76;
+constexpr int kBottom = 20;
+constexpr int kWidth = kRight - kLeft + 1;   // 72
+constexpr int kHeight = kBottom - kTop + 1;  // 17
+
+constexpr std::uint8_t kDoubleHorizontal = 205;
+constexpr std::uint8_t kDoubleVertical = 186;
+constexpr std::uint8_t kDoubleTopLeft = 201;
+constexpr std::uint8_t kDoubleTopRight = 187;
+constexpr std::uint8_t kDoubleBottomLeft = 200;
+constexpr std::uint8_t kDoubleBottomRight = 188;
+
+constexpr std::size_t kDirectoryShown = 30;
+constexpr int kListingFirstColumn = 3;
+constexpr int kListingColumnStep = 18;
+constexpr int kListingFirstRow = 6;
+constexpr int kListingEndRow = 16;  // one past the last row of a column
+
+void WriteAt(Console& console, int column, int row, std::uint8_t glyph) {
+  console.MoveCursor(column, row);
+  console.WriteChar(glyph);
+}
+
+// Writes a listed name no further than the frame's inner edge, so that a long name neither
+// overwrites the frame nor wraps into the next row.
+void WriteListedName(Console& console, int column, int row, std::string_view name) {
+  console.MoveCursor(column, row);
+  console.WriteText(name.substr(0, static_cast<std::size_t>(kWidth - column)));
+}
+
+}  // namespace
+
+void SelectFileDialogWindow(Program& program) {
+  program.console.SetWindow(kLeft, kTop, kRight, kBottom);
+}
+
+// The bottom edge is drawn one row high and pushed down by InsertLine: writing the window's
+// bottom-right corner directly would scroll the whole frame up.
+void DrawFileDialogFrame(Program& program, std::string_view title) {
+  Console& console = program.console;
+  console.SetBackground(0);
+  console.SetForeground(7);
+  SelectFileDialogWindow(program);
+  console.ClearWindow();
+  for (int column = 2; column <= kWidth - 1; ++column) {
+    WriteAt(console, column, 1, kDoubleHorizontal);
+    WriteAt(console, column, kHeight - 1, kDoubleHorizontal);
+  }
+  for (int row = 2; row <= kHeight - 2; ++row) {
+    WriteAt(console, 1, row, kDoubleVertical);
+    WriteAt(console, kWidth, row, kDoubleVertical);
+  }
+  WriteAt(console, 1, 1, kDoubleTopLeft);
+  WriteAt(console, kWidth, 1, kDoubleTopRight);
+  WriteAt(console, 1, kHeight - 1, kDoubleBottomLeft);
+  WriteAt(console, kWidth, kHeight - 1, kDoubleBottomRight);
+  console.MoveCursor(1, 2);
+  console.InsertLine();
+  console.WriteChar(kDoubleVertical);
+  WriteAt(console, kWidth, 2, kDoubleVertical);
+  console.MoveCursor(24, 1);
+  console.WriteText(title);
+}
+
+void ShowDirectoryAndListing(Program& program) {
+  Console& console = program.console;
+  console.MoveCursor(3, 5);
+  console.WriteText(program.files.GetCurrentDirectory().substr(0, kDirectoryShown));
+  int column = kListingFirstColumn;
+  int row = kListingFirstRow - 1;
+  bool anyFound = false;
+  for (const std::string& name : program.files.FindAddressFiles()) {
+    anyFound = true;
+    if (++row == kListingEndRow) {
+      column += kListingColumnStep;
+      if (column > kWidth) column = kListingFirstColumn;
+      row = kListingFirstRow;
+    }
+    WriteListedName(console, column, row, name);
+  }
+  if (!anyFound) {
+    console.MoveCursor(5, 6);
+    console.WriteText("Keine *.KRT Dateien vorhanden.");
+  }
+}
+
+void ShowNameInput(Program& program) {
+  Console& console = program.console;
+  console.MoveCursor(3, 4);
+  console.WriteText(std::string(33, '-'));
+  console.MoveCursor(3, 3);
+  console.WriteText("Dateiname: ");
+}
+
+std::string ReadTypedName(Program& program) {
+  Console& console = program.console;
+  console.ShowCursor();
+  console.MoveCursor(15, 3);
+  std::string name = console.ReadLine(kTypedNameLength);
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return name;
+}
+
+void ShowCentredMessage(Program& program, std::string_view text) {
+  constexpr int kInside = 37;
+  const int column = 2 + (kInside - static_cast<int>(text.size())) / 2;
+  ShowMessage(program, column < 2 ? 2 : column, text);
+}
+
+}  // namespace krt
