@@ -51,13 +51,16 @@ void BlockSignalsWhile(const std::function<void()>& change) {
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
+// A signal that was ignored when the program started (nohup) stays ignored.
 template <typename Signals>
 void InstallHandlers(const Signals& signals) {
   struct sigaction action {};
   action.sa_handler = OnFatalSignal;
   sigemptyset(&action.sa_mask);
   for (const int signalNumber : signals) {
-    sigaction(signalNumber, &action, &emergency.previous[signalNumber]);
+    struct sigaction& previous = emergency.previous[signalNumber];
+    sigaction(signalNumber, nullptr, &previous);
+    if (previous.sa_handler != SIG_IGN) sigaction(signalNumber, &action, nullptr);
   }
 }
 

@@ -84,6 +84,7 @@ class Krt:
         with open(wrapper, "w") as f:
             f.write(
                 "#!/bin/sh\n"
+                "trap true INT\n"  # Ctrl-C is for the program; a trap, unlike '', is not inherited
                 f"printf '%s\\n' '{SHELL_MARKER}'\n"
                 "sh -c 'echo $$ > \"$1\"; exec \"$2\"' krt \"$KRT_E2E_DIR/pid\" \"$KRT_E2E_BINARY\"\n"
                 "status=$?\n"
@@ -123,7 +124,7 @@ class Krt:
 
     def type(self, text):
         """Types literal UTF-8 text."""
-        self._tmux("send-keys", "-t", self.target, "-l", text)
+        self._tmux("send-keys", "-t", self.target, "-l", "--", text)
 
     def send_bytes(self, data):
         """Sends raw bytes to the program, as a terminal would for a key."""
