@@ -1,0 +1,206 @@
+#include "convert_command.h"
+
+#include <ostream>
+
+#include "book/address_table.h"
+#include "csv.h"
+#include "files.h"
+#include "files/address_file.h"
+#include "imported_address.h"
+#include "vcard.h"
+
+namespace krt::convert {
+
+const char* const kHelpText =
+    R"(krt-convert: K.R.T.-Adressdateien (.KRT) mit Telefon, Mailprogramm und Tabelle austauschen
+  krt-convert export --to vcard ADRESSEN.KRT [-o KONTAKTE.VCF] [--force]
+  krt-convert export --to csv [--excel] ADRESSEN.KRT [-o LISTE.CSV] [--force]
+  krt-convert import --from vcard|csv EINGABE -o NEU.KRT [--force]
+export: vCard 4.0 (UTF-8, CRLF, Zeilen gefaltet nach 75 Byte) mit N und FN aus Name und Vorname,
+  ADR aus Strasse und PLZ/Ort (eine führende 4- oder 5-stellige PLZ als Postleitzahl), TEL aus
+  Telefon; leere Texte ergeben keine Eigenschaft. Ohne Name und Vorname ist FN der erste nicht
+  leere Text aus Telefon, Strasse, PLZ/Ort; eine ganz leere Adresse ergibt keine Karte.
+  CSV nach RFC 4180 (UTF-8, Kopfzeile Name,Vorname,Strasse,PLZ/Ort,Telefon); --excel: mit
+  Semikolon und Byte-Order-Mark. Ohne -o auf die Standardausgabe.
+import: vCard 2.1, 3.0, 4.0 (mehrere Karten; Faltung, quoted-printable, CHARSET UTF-8,
+  ISO-8859-1/-15, windows-1252); von mehreren TEL und ADR zählt das erste, ohne N wird FN der
+  Name. CSV mit der Kopfzeile oben, Komma oder Semikolon, mit oder ohne Byte-Order-Mark; was
+  kein UTF-8 ist, gilt als windows-1252. Texte werden in Codepage 437 auf 30 Zeichen gekürzt;
+  fehlende Zeichen werden '?', Zeilenumbrüche Leerzeichen; jede so geänderte Adresse wird
+  genannt. Höchstens 400 Adressen (die ersten). EINGABE - liest die Standardeingabe.
+Eine vorhandene Ausgabedatei wird nur mit --force ersetzt. Meldungen kommen auf stderr.
+Exit-Status: 0 erledigt, 1 Eingabe- oder Dateifehler (nichts geschrieben), 2 falscher Aufruf.
+)";
+
+namespace {
+
+std::variant<Format, UsageError> FormatByName(const std::string& name) {
+  if (name == "vcard") return Format::kVcard;
+  if (name == "csv") return Format::kCsv;
+  return UsageError{"unbekanntes Format \"" + name + "\" (vcard oder csv)"};
+}
+
+// Loadable by the program's dialogs: at most 8 characters before ".KRT", no small letters.
+bool IsProgramFileName(const std::string& path) {
+  const std::string name = path.substr(path.rfind('/') + 1);
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot > 8 || name.substr(dot) != ".KRT") return false;
+  for (const char c : name) {
+    if (c >= 'a' && c <= 'z') return false;
+  }
+  return true;
+}
+
+void Say(std::ostream& err, const std::string& message) {
+  err << "krt-convert: " << message << '\n';
+}
+
+int Export(const Options& options, std::ostream& out, std::ostream& err) {
+  std::string bytes;
+  if (auto failure = ReadInput(options.input, bytes)) {
+    Say(err, *failure);
+    return kFailed;
+  }
+  AddressTable table;
+  if (ReadAddressFile(bytes, table).truncated) {
+    Say(err,
+        options.input + " enthält mehr als 400 Adressen; nur die ersten 400 werden übertragen.");
+  }
+  std::string result;
+  std::string what;
+  if (options.format == Format::kVcard) {
+    VcardExport vcard = ExportVcard(table);
+    for (const auto& note : vcard.notes) Say(err, note);
+    result = std::move(vcard.bytes);
+    what = std::to_string(table.recordCount - static_cast<int>(vcard.notes.size())) + " Karten";
+  } else {
+    result = ExportCsv(table, options.excel ? CsvStyle::kExcel : CsvStyle::kPlain);
+    what = std::to_string(table.recordCount) + " Adressen";
+  }
+  if (options.output.empty()) {
+    out << result << std::flush;
+    return out ? kSuccess : kFailed;
+  }
+  if (auto failure = WriteOutput(options.output, result, options.force)) {
+    Say(err, *failure);
+    return kFailed;
+  }
+  Say(err, what + " nach " + options.output + " geschrieben.");
+  return kSuccess;
+}
+
+int Import(const Options& options, std::ostream& err) {
+  std::string bytes;
+  if (auto failure = ReadInput(options.input, bytes)) {
+    Say(err, *failure + "; nichts geschrieben.");
+    return kFailed;
+  }
+  const ParsedInput parsed = options.format == Format::kVcard ? ParseVcard(bytes) : ParseCsv(bytes);
+  if (parsed.error) {
+    Say(err, options.input + ", Zeile " + std::to_string(parsed.error->line) + ": " +
+                 parsed.error->message + "; nichts geschrieben.");
+    return kFailed;
+  }
+  AddressTable table;
+  const ImportOutcome outcome = FitAddresses(parsed.addresses, table);
+  for (const auto& note : outcome.notes) Say(err, note);
+  if (outcome.addressCount > table.recordCount) {
+    Say(err, "die Eingabe enthält " + std::to_string(outcome.addressCount) +
+                 " Adressen; nur die ersten 400 werden geschrieben.");
+  }
+  if (auto failure = WriteOutput(options.output, WriteAddressFile(table), options.force)) {
+    Say(err, *failure + "; nichts geschrieben.");
+    return kFailed;
+  }
+  Say(err,
+      std::to_string(table.recordCount) + " Adressen nach " + options.output + " geschrieben.");
+  if (!IsProgramFileName(options.output)) {
+    Say(err,
+        "Hinweis: K.R.T. lädt nur Dateien wie ADRESSEN.KRT (höchstens 8 Zeichen vor .KRT, "
+        "Großbuchstaben) aus seinem Verzeichnis.");
+  }
+  return kSuccess;
+}
+
+}  // namespace
+
+std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>& arguments) {
+  Options options;
+  if (arguments.empty()) return UsageError{"export, import oder --help fehlt"};
+  const std::string& command = arguments[0];
+  if (command == "--help" || command == "-h" || command == "help") return options;
+  if (command != "export" && command != "import") {
+    return UsageError{"unbekannter Befehl \"" + command + "\" (export oder import)"};
+  }
+  options.command = command == "export" ? Command::kExport : Command::kImport;
+  const std::string formatOption = command == "export" ? "--to" : "--from";
+  bool formatGiven = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const auto value = [&](const std::string& option) -> std::variant<std::string, UsageError> {
+      if (argument.size() > option.size() &&
+          argument.compare(0, option.size() + 1, option + "=") == 0) {
+        return argument.substr(option.size() + 1);
+      }
+      if (i + 1 >= arguments.size()) return UsageError{option + " ohne Wert"};
+      return arguments[++i];
+    };
+    const auto isOption = [&](const std::string& option) {
+      return argument == option || argument.rfind(option + "=", 0) == 0;
+    };
+    if (argument == "--help" || argument == "-h") {
+      return Options{};
+    } else if (isOption(formatOption)) {
+      auto name = value(formatOption);
+      if (auto* error = std::get_if<UsageError>(&name)) return *error;
+      auto format = FormatByName(std::get<std::string>(name));
+      if (auto* error = std::get_if<UsageError>(&format)) return *error;
+      options.format = std::get<Format>(format);
+      formatGiven = true;
+    } else if (isOption("-o") || isOption("--output")) {
+      auto path = value(argument.rfind("--output", 0) == 0 ? "--output" : "-o");
+      if (auto* error = std::get_if<UsageError>(&path)) return *error;
+      options.output = std::get<std::string>(path);
+    } else if (argument == "--excel" && command == "export") {
+      options.excel = true;
+    } else if (argument == "--force") {
+      options.force = true;
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      return UsageError{"unbekannte Option \"" + argument + "\""};
+    } else if (options.input.empty()) {
+      options.input = argument;
+    } else {
+      return UsageError{"mehr als eine Eingabedatei: \"" + argument + "\""};
+    }
+  }
+  if (!formatGiven) return UsageError{formatOption + " vcard oder " + formatOption + " csv fehlt"};
+  if (options.excel && options.format != Format::kCsv) {
+    return UsageError{"--excel gilt nur für --to csv"};
+  }
+  if (options.input.empty()) return UsageError{"die Eingabedatei fehlt"};
+  if (options.command == Command::kImport && options.output.empty()) {
+    return UsageError{"-o NEU.KRT fehlt"};
+  }
+  return options;
+}
+
+int RunConvert(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  const auto parsed = ParseArguments(arguments);
+  if (const auto* error = std::get_if<UsageError>(&parsed)) {
+    Say(err, error->message + ". Hilfe: krt-convert --help");
+    return kWrongUsage;
+  }
+  const Options& options = std::get<Options>(parsed);
+  switch (options.command) {
+    case Command::kHelp:
+      out << kHelpText;
+      return kSuccess;
+    case Command::kExport:
+      return Export(options, out, err);
+    case Command::kImport:
+      return Import(options, err);
+  }
+  return kFailed;
+}
+
+}  // namespace krt::convert

@@ -1,0 +1,38 @@
+// The command line of krt-convert: export an address file as vCard or CSV, import one.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace krt::convert {
+
+enum class Command { kHelp, kExport, kImport };
+enum class Format { kVcard, kCsv };
+
+struct Options {
+  Command command = Command::kHelp;
+  Format format = Format::kVcard;
+  bool excel = false;
+  bool force = false;
+  std::string input;
+  std::string output;  // empty: standard output (export only)
+};
+
+// What is wrong with the arguments, for the user.
+struct UsageError {
+  std::string message;
+};
+
+std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>& arguments);
+
+// Exit status of a run.
+enum ExitStatus { kSuccess = 0, kFailed = 1, kWrongUsage = 2 };
+
+// Runs the command; data goes to `out`, messages to `err`.
+int RunConvert(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+extern const char* const kHelpText;
+
+}  // namespace krt::convert

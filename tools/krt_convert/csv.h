@@ -1,0 +1,26 @@
+// CSV files for spreadsheets (RFC 4180): a header row with the five labels, one row per
+// address.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "book/address_table.h"
+#include "imported_address.h"
+
+namespace krt::convert {
+
+// Plain CSV: commas, no byte-order mark. Excel set to German: semicolons and a byte-order
+// mark, without which it reads the file as windows-1252.
+enum class CsvStyle { kPlain, kExcel };
+
+// UTF-8, CRLF after every row; a field is quoted when it holds the separator, a quote or a
+// blank at either end.
+std::string ExportCsv(const AddressTable& table, CsvStyle style);
+
+// The header must name the five texts; it also tells the separator (comma or semicolon).
+// UTF-8 with or without a byte-order mark; a file that is not valid UTF-8 is read as
+// windows-1252. Empty lines are skipped; a row may leave out fields at its end.
+ParsedInput ParseCsv(std::string_view bytes);
+
+}  // namespace krt::convert

@@ -1,0 +1,117 @@
+#include "imported_address.h"
+
+#include <string_view>
+
+#include "platform/cp437.h"
+#include "unicode_text.h"
+
+namespace krt::convert {
+
+namespace {
+
+// A letter followed by a combining accent, as some systems store umlauts, is put together
+// where the result is a character that code page 437 may have.
+struct Composition {
+  char32_t mark;
+  std::u32string_view bases;
+  std::u32string_view results;
+};
+
+constexpr std::array<Composition, 7> kCompositions = {{
+    {0x0308, U"aeiouyAEIOU", U"äëïöüÿÄËÏÖÜ"},
+    {0x0301, U"aeiouyAEIOU", U"áéíóúýÁÉÍÓÚ"},
+    {0x0300, U"aeiouAEIOU", U"àèìòùÀÈÌÒÙ"},
+    {0x0302, U"aeiouAEIOU", U"âêîôûÂÊÎÔÛ"},
+    {0x0303, U"nNaoAO", U"ñÑãõÃÕ"},
+    {0x030A, U"aA", U"åÅ"},
+    {0x0327, U"cC", U"çÇ"},
+}};
+
+std::optional<char32_t> Compose(char32_t base, char32_t mark) {
+  for (const auto& composition : kCompositions) {
+    if (composition.mark != mark) continue;
+    const auto at = composition.bases.find(base);
+    if (at != std::u32string_view::npos) return composition.results[at];
+  }
+  return std::nullopt;
+}
+
+bool IsLineBreak(char32_t c) {
+  return c == U'\n' || c == U'\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 ||
+         c == 0x2029;
+}
+
+// Bytes the address file cannot hold (13, 26) and other controls that no one types on purpose.
+bool IsControl(char32_t c) {
+  return c < 0x20 || c == 0x7F;
+}
+
+std::string Describe(const FittedText& text) {
+  std::string what;
+  const auto add = [&what](const char* part) {
+    if (!what.empty()) what += ", ";
+    what += part;
+  };
+  if (text.replaced) add("Zeichen ohne Entsprechung durch ? ersetzt");
+  if (text.blanked) add("Zeilenumbruch/Steuerzeichen durch Leerzeichen ersetzt");
+  if (text.cut) add("auf 30 Zeichen gekürzt");
+  return what;
+}
+
+}  // namespace
+
+FittedText FitText(std::u32string_view text) {
+  FittedText fitted;
+  std::u32string composed;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    if (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') continue;  // CR LF: one break
+    if (!composed.empty()) {
+      if (const auto together = Compose(composed.back(), c)) {
+        composed.back() = *together;
+        continue;
+      }
+    }
+    composed += c;
+  }
+  for (const char32_t c : composed) {
+    if (IsLineBreak(c) || IsControl(c)) {
+      fitted.bytes += ' ';
+      fitted.blanked = true;
+    } else if (const auto byte = UnicodeToCp437(c)) {
+      fitted.bytes += static_cast<char>(*byte);
+    } else {
+      fitted.bytes += '?';
+      fitted.replaced = true;
+    }
+  }
+  if (fitted.bytes.size() > AddressTable::kFieldLength) {
+    fitted.bytes.resize(AddressTable::kFieldLength);
+    fitted.cut = true;
+  }
+  return fitted;
+}
+
+ImportOutcome FitAddresses(const std::vector<ImportedAddress>& addresses, AddressTable& table) {
+  ImportOutcome outcome;
+  outcome.addressCount = static_cast<int>(addresses.size());
+  table.ResetTable();
+  for (const auto& address : addresses) {
+    if (!table.AppendAddress()) break;
+    std::string changes;
+    for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
+      const FittedText fitted = FitText(address.fields[k]);
+      table.SetField(table.lastFieldIndex + k, fitted.bytes);
+      if (!fitted.Changed()) continue;
+      changes += changes.empty() ? "" : "; ";
+      changes += std::string(kFieldLabels[k]) + ": " + Describe(fitted);
+    }
+    if (changes.empty()) continue;
+    const std::string surname = Cp437ToUtf8(table.Field(table.lastFieldIndex));
+    outcome.notes.push_back("Adresse " + std::to_string(table.recordCount) + " (Zeile " +
+                            std::to_string(address.line) + ", \"" + surname + "\"): " + changes);
+  }
+  return outcome;
+}
+
+}  // namespace krt::convert

@@ -1,0 +1,33 @@
+// Text as it arrives from phones, mail clients and spreadsheets: the character sets they
+// declare, decoded to Unicode code points, and the transfer encodings of vCard 2.1 and 3.0.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace krt::convert {
+
+enum class Charset { kUtf8, kWindows1252, kLatin9, kCp437 };
+
+// The character set a name such as "UTF-8", "ISO-8859-1" or "windows-1252" stands for (case
+// does not matter). ISO-8859-1 and US-ASCII are read as windows-1252, their common superset.
+std::optional<Charset> CharsetByName(std::string_view name);
+
+// Strict UTF-8: nothing for overlong forms, surrogates, stray or missing continuation bytes.
+std::optional<std::u32string> DecodeUtf8(std::string_view bytes);
+
+// Bytes in the given character set. Text that claims UTF-8 but is not valid UTF-8 was written
+// by a program that ignored its own declaration; it is read as windows-1252.
+std::u32string DecodeText(std::string_view bytes, Charset charset);
+
+std::string EncodeUtf8(std::u32string_view text);
+
+// "=XX" becomes the byte XX; an '=' at a line end is a soft line break and disappears; any other
+// '=' is kept as it is, as mail clients do with broken input.
+std::string DecodeQuotedPrintable(std::string_view text);
+
+// Characters outside the base64 alphabet (line breaks, blanks) are skipped.
+std::string DecodeBase64(std::string_view text);
+
+}  // namespace krt::convert

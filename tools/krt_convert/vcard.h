@@ -1,0 +1,35 @@
+// vCard files: writing version 4.0 for phones and mail programs, reading 2.1, 3.0 and 4.0.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "book/address_table.h"
+#include "imported_address.h"
+
+namespace krt::convert {
+
+struct VcardExport {
+  std::string bytes;               // UTF-8, CRLF, folded at 75 octets
+  std::vector<std::string> notes;  // addresses left out
+};
+
+// One card per address: N and FN from the names, ADR from street and postcode/town, TEL from
+// the phone; an empty text gives no property. Without surname and first name the card's FN is
+// the first of phone, street and postcode/town that is not blank; an address with nothing but
+// blanks gives no card.
+VcardExport ExportVcard(const AddressTable& table);
+
+// Every card of the file, with the first N, FN, ADR and TEL of each.
+ParsedInput ParseVcard(std::string_view bytes);
+
+// The leading 4- or 5-digit postcode of a "PLZ/Ort" text and the rest, so that
+// postcode + ' ' + rest gives the text back; no postcode when there is no such split.
+struct PostcodeCity {
+  std::string postcode;
+  std::string city;
+};
+PostcodeCity SplitPostcodeCity(std::string_view text);
+
+}  // namespace krt::convert
