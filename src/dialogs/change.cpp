@@ -119,7 +119,7 @@ void RunChange(Program& program) {
   SelectDialogArea(console);
   WriteTextAt(console, 3, 3, "Sollen alle Adressen gezeigt werden, so daß"_cp);
   WriteTextAt(console, 3, 5, "man die Adressen, die geändert werden"_cp);
-  WriteTextAt(console, 3, 7, "sollen, auswählen kann <J/N>? ");
+  WriteTextAt(console, 3, 7, "sollen, auswählen kann <J/N>? "_cp);
   WaitForYesNo(program);
   if (program.lastKey == 'j') {
     ChangeWhileBrowsing(program);

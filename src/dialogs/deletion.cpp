@@ -86,7 +86,7 @@ void RunDeletion(Program& program) {
   }
   WriteTextAt(console, 3, 3, "Sollen alle Adressen gezeigt werden, so daß"_cp);
   WriteTextAt(console, 3, 5, "man die Adressen, die gelöscht werden"_cp);
-  WriteTextAt(console, 3, 7, "sollen, auswählen kann <J/N>? ");
+  WriteTextAt(console, 3, 7, "sollen, auswählen kann <J/N>? "_cp);
   WaitForYesNo(program);
   ClearQuestion(program);
   program.stateCode = kStateDeletionAnswered;

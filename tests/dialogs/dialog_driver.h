@@ -87,6 +87,10 @@ class DialogDriver {
     openedAtWait_ = item - 1;
     return *this;
   }
+  DialogDriver& Press(Key key) {
+    test_.console.Press(key);
+    return *this;
+  }
   DialogDriver& Press(std::initializer_list<Key> keys) {
     test_.console.Press(keys);
     return *this;
@@ -129,6 +133,22 @@ class DialogDriver {
   std::vector<Screen> waits_;
   std::size_t openedAtWait_ = 0;
 };
+
+// The five texts of each address held, in table order, as UTF-8.
+inline std::vector<std::vector<std::string>> HeldAddresses(const TestProgram& test) {
+  std::vector<std::vector<std::string>> held;
+  for (int r = 1; r <= test.program.table.recordCount; ++r) {
+    std::vector<std::string> texts;
+    for (const std::string& text : test.Address(r)) texts.push_back(Cp437ToUtf8(text));
+    held.push_back(texts);
+  }
+  return held;
+}
+
+inline std::vector<std::string> TextsOf(const AddressTexts& a) {
+  return {std::string(a.surname), std::string(a.firstName), std::string(a.street),
+          std::string(a.postcodeCity), std::string(a.phone)};
+}
 
 // The main screen of a program that holds `count` addresses, with the bar on `item`: what the
 // screen must look like after a dialog that left that many addresses.

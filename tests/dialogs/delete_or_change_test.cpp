@@ -1,0 +1,89 @@
+// The delete-or-change submenu: its box, the bar that wraps on the key codes 72 and 80 (so
+// also on H and P), and the dialog that Enter opens.
+#include <gtest/gtest.h>
+
+#include "dialog_driver.h"
+
+namespace krt::testing {
+namespace {
+
+constexpr int kDeleteOrChangeItem = 4;
+
+TEST(SubMenu, DrawsTheBoxWithTheFirstItemHighlighted) {
+  DialogDriver d({{"Adler"}});
+  d.OpenMenuItem(kDeleteOrChangeItem).Run();
+  const Screen& menu = d.After();
+  const std::vector<std::pair<int, std::string>> expectedRows = {
+      {1, TitledEdge(16, ")Bitte wählen...(")},
+      {7, FramedRow(12, "┌──────────────────────┐")},
+      {8, FramedRow(12, "│                      │")},
+      {9, FramedRow(12, "│ Löschen der Adressen │")},
+      {10, FramedRow(12, "│                      │")},
+      {11, FramedRow(12, "│ Ändern der Adressen  │")},
+      {12, FramedRow(12, "│                      │")},
+      {13, FramedRow(12, "└──────────────────────┘")}};
+  for (const auto& [row, text] : expectedRows) {
+    EXPECT_EQ(WindowText(menu, kDialogArea, row), text) << "row " << row;
+  }
+  for (int column = 33; column <= 52; ++column) {
+    EXPECT_EQ(menu.At(column, 12).attribute, 0x70) << "Löschen, column " << column;
+  }
+  for (int column = 33; column <= 51; ++column) {
+    EXPECT_EQ(menu.At(column, 14).attribute, 0x07) << "Ändern, column " << column;
+  }
+  EXPECT_FALSE(menu.CursorVisible());
+}
+
+struct BarCase {
+  const char* title;
+  std::vector<Key> keys;
+  int highlighted;
+};
+
+void PrintTo(const BarCase& c, std::ostream* out) {
+  *out << c.title;
+}
+
+class SubMenuBar : public ::testing::TestWithParam<BarCase> {};
+
+TEST_P(SubMenuBar, MovesWithWrapAndEnterOpensTheHighlightedDialog) {
+  const BarCase& c = GetParam();
+  DialogDriver d({{"Adler"}});
+  d.OpenMenuItem(kDeleteOrChangeItem);
+  for (const Key key : c.keys) d.Press(key);
+  d.Press(keys::kEnter).Run();
+
+  const Screen& beforeEnter = d.Waits().at(kDeleteOrChangeItem + c.keys.size());
+  const int highlightedRow = c.highlighted == 1 ? 12 : 14;
+  const int plainRow = c.highlighted == 1 ? 14 : 12;
+  EXPECT_EQ(beforeEnter.At(33, highlightedRow).attribute, 0x70);
+  EXPECT_EQ(beforeEnter.At(51, highlightedRow).attribute, 0x70);
+  EXPECT_EQ(beforeEnter.At(33, plainRow).attribute, 0x07);
+  EXPECT_EQ(beforeEnter.At(51, plainRow).attribute, 0x07);
+  EXPECT_EQ(WindowText(beforeEnter, kDialogArea, 9), FramedRow(12, "│ Löschen der Adressen │"));
+  EXPECT_EQ(WindowText(beforeEnter, kDialogArea, 11), FramedRow(12, "│ Ändern der Adressen  │"));
+
+  const Screen& opened = d.After();
+  EXPECT_EQ(WindowText(opened, kDialogArea, 1), c.highlighted == 1
+                                                    ? TitledEdge(13, "< Adressentfernung >")
+                                                    : TitledEdge(14, "<Adressenänderung>═══"));
+}
+
+using keys::Char;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubMenuBar,
+    ::testing::Values(BarCase{"EnterAtOnce", {}, 1}, BarCase{"UpWrapsToTheLast", {keys::kUp}, 2},
+                      BarCase{"UpTwice", {keys::kUp, keys::kUp}, 1},
+                      BarCase{"Down", {keys::kDown}, 2},
+                      BarCase{"DownWrapsToTheFirst", {keys::kDown, keys::kDown}, 1},
+                      BarCase{"CapitalHMovesUp", {Char('H')}, 2},
+                      BarCase{"CapitalPMovesDown", {Char('P')}, 2},
+                      BarCase{"CapitalsBothWays", {Char('P'), Char('H'), Char('H')}, 2},
+                      BarCase{"OtherKeysChangeNothing",
+                              {Char('x'), Char('h'), Char('p'), keys::kLeft, keys::kEscape},
+                              1}),
+    [](const ::testing::TestParamInfo<BarCase>& info) { return info.param.title; });
+
+}  // namespace
+}  // namespace krt::testing
