@@ -9,11 +9,20 @@
 
 namespace krt {
 
+// The printer cannot take the line now; nothing of it was taken, so it can be sent again.
+constexpr int kPrinterNotReady = 160;
+// The destination cannot take output at all (a print command that does not run); trying again
+// cannot help. The channel's Close says why.
+constexpr int kPrinterFailed = 162;
+
 class PrinterChannel {
  public:
   virtual ~PrinterChannel() = default;
-  // Sends the text and CR LF. Code 0 when the printer took the line; otherwise it is not ready.
+  // Sends the text and CR LF without blocking. Code 0 when the channel took the whole line;
+  // kPrinterNotReady or kPrinterFailed when it took none of it.
   virtual IoStatus WriteTextLine(std::string_view cp437) = 0;
+  // Sends what is held back and closes. A failure, also an earlier one of the destination,
+  // comes with a German text for the user in `detail`.
   virtual IoStatus Close() = 0;
 };
 

@@ -53,31 +53,36 @@ IoStatus MemoryFileSystem::SaveFile(const std::string& name, std::string_view by
 namespace {
 class RecordingChannel : public PrinterChannel {
  public:
-  explicit RecordingChannel(RecordingPrinterPorts::Port& port) : port_(port) {}
+  RecordingChannel(RecordingPrinterPorts& ports, RecordingPrinterPorts::Port& port)
+      : ports_(ports), port_(port) {}
   IoStatus WriteTextLine(std::string_view cp437) override {
-    ++port_.writesAttempted;
-    if (port_.notReadyWrites > 0) {
-      --port_.notReadyWrites;
-      return IoStatus{160, "printer not ready"};
-    }
+    if (ports_.onWrite) ports_.onWrite();
+    const auto failure = port_.failures.find(++port_.writesAttempted);
+    if (failure != port_.failures.end()) return IoStatus{failure->second, "simulated failure"};
     port_.lines.emplace_back(cp437);
     return {};
   }
   IoStatus Close() override {
     port_.closed = true;
-    return {};
+    return port_.closeResult;
   }
 
  private:
+  RecordingPrinterPorts& ports_;
   RecordingPrinterPorts::Port& port_;
 };
 }  // namespace
 
+void RecordingPrinterPorts::FailWrites(int first, int count, int code) {
+  for (int attempt = first; attempt < first + count; ++attempt) failures[attempt] = code;
+}
+
 std::unique_ptr<PrinterChannel> RecordingPrinterPorts::OpenTextWrite(std::string_view portName) {
-  // A deque would keep references stable; reserve keeps them stable for any test's few ports.
-  if (opened.capacity() < 64) opened.reserve(64);
-  opened.push_back(Port{std::string(portName), {}, notReadyWrites, 0, false});
-  return std::make_unique<RecordingChannel>(opened.back());
+  opened.push_back(Port{std::string(portName), {}, failures, closeResult, 0, false});
+  for (int attempt = 1; attempt <= notReadyWrites; ++attempt) {
+    opened.back().failures.try_emplace(attempt, kPrinterNotReady);
+  }
+  return std::make_unique<RecordingChannel>(*this, opened.back());
 }
 
 void TestProgram::StartUp() {

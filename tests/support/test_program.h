@@ -2,6 +2,8 @@
 // dialogs through keys and reading what the screen shows.
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,19 +39,28 @@ class MemoryFileSystem : public FileSystem {
   IoStatus SaveFile(const std::string& name, std::string_view bytes) override;
 };
 
-// A printer that records every line it took; `notReadyWrites` writes fail before it is ready.
+// A printer that records every line it took. Write attempts are numbered from 1 on each port;
+// `failures` makes chosen attempts fail with a code, `closeResult` is what Close gives.
 class RecordingPrinterPorts : public PrinterPorts {
  public:
   struct Port {
     std::string name;
     std::vector<std::string> lines;
-    int notReadyWrites = 0;
+    std::map<int, int> failures;  // write attempt number -> code
+    IoStatus closeResult;
     int writesAttempted = 0;
     bool closed = false;
   };
-  std::vector<Port> opened;
-  int notReadyWrites = 0;  // applied to each port opened from now on
+  std::deque<Port> opened;
+  // Given to each port opened from now on.
+  std::map<int, int> failures;
+  int notReadyWrites = 0;  // the first writes are not ready
+  IoStatus closeResult;
+  // Called before every write attempt, on any port.
+  std::function<void()> onWrite;
 
+  // Makes `count` write attempts from attempt `first` on fail with `code`.
+  void FailWrites(int first, int count, int code = kPrinterNotReady);
   std::unique_ptr<PrinterChannel> OpenTextWrite(std::string_view portName) override;
 };
 
