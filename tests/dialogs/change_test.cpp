@@ -1,0 +1,206 @@
+// The change through scripted keys: browsing and by name, the change screen with its
+// lowercase keys, what each run shows and changes, and the screen it returns to.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "dialog_driver.h"
+
+namespace krt::testing {
+namespace {
+
+constexpr int kDeleteOrChangeItem = 4;
+
+using keys::Char;
+
+struct ChangeCase {
+  const char* title;
+  std::vector<AddressTexts> addresses;
+  std::function<void(DialogDriver&)> answers;  // after Enter on "Ändern der Adressen"
+  std::vector<ShownAddress> shown;
+  std::vector<AddressTexts> afterwards;
+  int stateCode;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) {
+  *out << c.title;
+}
+
+// Opens "Ändern der Adressen" in the submenu.
+void OpenChange(DialogDriver& d) {
+  d.OpenMenuItem(kDeleteOrChangeItem).Press({keys::kDown, keys::kEnter});
+}
+
+class Change : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(Change, ReplacesTheChosenTextInPlace) {
+  const ChangeCase& c = GetParam();
+  DialogDriver d(c.addresses);
+  d.GetProgram().stateCode = 42;
+  OpenChange(d);
+  c.answers(d);
+  d.Run();
+
+  EXPECT_EQ(d.ShownAddresses(kInnerWindow), c.shown);
+  std::vector<std::vector<std::string>> expected;
+  for (const AddressTexts& a : c.afterwards) expected.push_back(TextsOf(a));
+  EXPECT_EQ(HeldAddresses(d.Test()), expected);
+  EXPECT_EQ(d.GetProgram().stateCode, c.stateCode);
+  EXPECT_EQ(FirstDifference(d.Before(), d.After()), "");
+  EXPECT_FALSE(d.After().CursorVisible());
+}
+
+const std::vector<AddressTexts> kTwo = {{"Adler", "Anna", "Amselweg 1", "11111 Aue", "0111"},
+                                        {"Berg", "Bernd", "Birkenweg 2", "22222 Bad", "0222"}};
+const std::vector<AddressTexts> kKurzAtOneAndThree = {
+    {"Kurz", "eins"}, {"Alt", "zwei"}, {"Kurz", "drei"}};
+
+auto Script(std::function<void(DialogDriver&)> script) {
+  return script;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Change,
+    ::testing::Values(
+        ChangeCase{"BrowsingEnterAloneEmptiesThePhone",
+                   kTwo,
+                   Script([](DialogDriver& d) {
+                     d.Press({Char('j'), Char('j'), Char('t'), keys::kEnter, Char('n')});
+                   }),
+                   {{1, "Adler"}, {2, "Berg"}},
+                   {{"Adler", "Anna", "Amselweg 1", "11111 Aue", ""}, kTwo[1]},
+                   42},
+        ChangeCase{"CapitalsAndOtherKeysChooseNothing",
+                   kTwo,
+                   Script([](DialogDriver& d) {
+                     d.Press({Char('j'), Char('j'), Char('N'), Char('V'), Char('S'), Char('P'),
+                              Char('T'), keys::kEnter, keys::kEscape, keys::kDown, Char('v')});
+                     d.TypeLine("Eva").Press(Char('n'));
+                   }),
+                   {{1, "Adler"}, {2, "Berg"}},
+                   {{"Adler", "Eva", "Amselweg 1", "11111 Aue", "0111"}, kTwo[1]},
+                   42},
+        ChangeCase{
+            "BrowsingSecondOnlyCutsToThirty",
+            kTwo,
+            Script([](DialogDriver& d) {
+              d.Press({Char('j'), Char('n'), Char('j'), Char('s')});
+              d.TypeLine("Neuer Weg mit langem Namen 12345678");
+            }),
+            {{1, "Adler"}, {2, "Berg"}},
+            {kTwo[0], {"Berg", "Bernd", "Neuer Weg mit langem Namen 123", "22222 Bad", "0222"}},
+            42},
+        ChangeCase{"ByNameEachKey",
+                   {{"Kurz", "a", "b", "c", "d"}, {"Kurz", "a", "b", "c", "d"}},
+                   Script([](DialogDriver& d) {
+                     d.Press(Char('n')).TypeLine("Kurz");
+                     d.Press({Char('j'), Char('p')}).TypeLine("99999 Neustadt");
+                     d.Press({Char('j'), Char('n')}).TypeLine("Lang");
+                   }),
+                   {{1, "Kurz"}, {2, "Kurz"}},
+                   {{"Kurz", "a", "b", "99999 Neustadt", "d"}, {"Lang", "a", "b", "c", "d"}},
+                   0},
+        // A faulty run that looked at the changed address again would show it a second time.
+        ChangeCase{"ByNameChangedSurnameIsNotTestedAgain",
+                   kKurzAtOneAndThree,
+                   Script([](DialogDriver& d) {
+                     d.Press(Char('n')).TypeLine("Kurz");
+                     d.Press({Char('j'), Char('n')}).TypeLine("Kurz");
+                     d.Press({Char('j'), Char('n')}).TypeLine("Lang");
+                   }),
+                   {{1, "Kurz"}, {3, "Kurz"}},
+                   {{"Kurz", "eins"}, {"Alt", "zwei"}, {"Lang", "drei"}},
+                   0},
+        ChangeCase{
+            "ByNameNobodyHas",
+            kTwo,
+            Script([](DialogDriver& d) { d.Press(Char('n')).TypeLine("Zorn").Press(Char('x')); }),
+            {},
+            kTwo,
+            0}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.title; });
+
+TEST(ChangeScreens, TitleQuestionAndTheChangeScreen) {
+  DialogDriver d(kTwo);
+  OpenChange(d);
+  d.Press({Char('j'), Char('j'), Char('P'), Char('p')}).TypeLine("12345 Ort").Press(Char('n'));
+  d.Run();
+  const std::vector<Screen>& waits = d.Waits();
+  const std::size_t question = kDeleteOrChangeItem + 2;
+
+  EXPECT_EQ(WindowText(waits[question], kDialogArea, 1), TitledEdge(14, "<Adressenänderung>═══"));
+  EXPECT_EQ(WindowText(waits[question], kDialogArea, 3),
+            FramedRow(3, "Sollen alle Adressen gezeigt werden, so daß"));
+  EXPECT_EQ(WindowText(waits[question], kDialogArea, 5),
+            FramedRow(3, "man die Adressen, die geändert werden"));
+  EXPECT_EQ(WindowText(waits[question], kDialogArea, 7),
+            FramedRow(3, "sollen, auswählen kann <J/N>? "));
+  for (const int row : {9, 11, 13}) {
+    EXPECT_EQ(WindowText(waits[question], kDialogArea, row), FramedRow(2, "")) << "row " << row;
+  }
+
+  const Screen& shown = waits[question + 1];
+  EXPECT_EQ(WindowText(shown, kInnerWindow, 3), "");
+  EXPECT_EQ(WindowText(shown, kInnerWindow, 4), "  Satznummer : 1");
+  EXPECT_EQ(WindowText(shown, kInnerWindow, 11), "  Strasse : Amselweg 1");
+  EXPECT_EQ(WindowText(shown, kInnerWindow, 18), "  Diesen Eintrag ändern <J/N>?");
+
+  const Screen& changeScreen = waits[question + 2];
+  const std::vector<std::pair<int, std::string>> expectedRows = {
+      {1, ""},
+      {3, " Was möchten Sie an diesem Eintrag ändern ?"},
+      {4, ""},
+      {5, "  (N für Name/V für Vorname/S für Strasse"},
+      {6, "   P für PLZ/Ort/T für Telefon)"},
+      {8, ""},
+      {10, "         Name   : Adler"},
+      {11, "         Vorname: Anna"},
+      {12, "         Strasse: Amselweg 1"},
+      {13, "         PLZ/Ort: 11111 Aue"},
+      {14, "         Telefon: 0111"},
+      {18, ""}};
+  for (const auto& [row, text] : expectedRows) {
+    EXPECT_EQ(WindowText(changeScreen, kInnerWindow, row), text) << "row " << row;
+  }
+  EXPECT_EQ(WindowText(waits[question + 3], kInnerWindow, 8), "");  // P chose nothing
+
+  const Screen& typing = waits[question + 4];
+  EXPECT_EQ(WindowText(typing, kInnerWindow, 8), "    Bitte schreiben Sie da neue Daten...");
+  EXPECT_EQ(WindowText(typing, kInnerWindow, 13), "         PLZ/Ort:");
+  EXPECT_EQ(WindowText(typing, kInnerWindow, 12), "         Strasse: Amselweg 1");
+  EXPECT_TRUE(typing.CursorVisible());
+  EXPECT_EQ(typing.CursorColumn(), 39);
+  EXPECT_EQ(typing.CursorRow(), 17);
+
+  // Back from the change screen, the window is cleared and the next address shown.
+  const Screen& next = waits[question + 4 + 10];
+  EXPECT_EQ(WindowText(next, kInnerWindow, 4), "  Satznummer : 2");
+  EXPECT_EQ(WindowText(next, kInnerWindow, 3), "");
+  EXPECT_EQ(WindowText(next, kInnerWindow, 8), "");
+  EXPECT_FALSE(next.CursorVisible());
+}
+
+TEST(ChangeScreens, ByNameClearsEveryPositionThenShowsTheNotFoundMessage) {
+  DialogDriver d(kTwo);
+  OpenChange(d);
+  d.Press(Char('n')).TypeLine("Zorn").Press(Char('x')).Run();
+  const Screen& prompt = d.Waits()[kDeleteOrChangeItem + 3];
+  EXPECT_EQ(WindowText(prompt, kInnerWindow, 3), "  Geben Sie den zu ändernden Namen ein :");
+  EXPECT_EQ(WindowText(prompt, kInnerWindow, 6), "    " + std::string(25, '-'));
+  EXPECT_EQ(WindowText(prompt, kDialogArea, 1), TitledEdge(14, "<Adressenänderung>═══"));
+  EXPECT_TRUE(prompt.CursorVisible());
+  EXPECT_EQ(prompt.CursorColumn(), 26);
+  EXPECT_EQ(prompt.CursorRow(), 9);
+
+  const Screen& message = d.Waits().at(d.Waits().size() - 2);
+  for (int row = 1; row <= 18; ++row) {
+    std::string expected;
+    if (row == 3) expected = "  Den Eintrag Zorn nicht gefunden.";
+    if (row == 18) expected = "  Bitte Taste drücken...";
+    EXPECT_EQ(WindowText(message, kInnerWindow, row), expected) << "row " << row;
+  }
+  EXPECT_FALSE(message.CursorVisible());
+}
+
+}  // namespace
+}  // namespace krt::testing
