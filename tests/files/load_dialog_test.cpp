@@ -1,0 +1,311 @@
+// The load dialog through scripted keys: its screen, the listing, how a typed line becomes a
+// file name, cancelling, wrong names, and the failures that keep the addresses in memory.
+#include "files/load_dialog.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "file_dialog_driver.h"
+#include "platform/posix_file_system.h"
+
+namespace krt::testing {
+namespace {
+
+const std::string kHyphens(33, '-');
+const std::vector<AddressFields> kTwoAddresses = {{"Meier", "Hans", "Weg 1", "1234 Ort", "01"},
+                                                  {"Schulz", "Eva", "", "", ""}};
+
+// "F" and 7 give "F7": built by appending, which keeps GCC's -Wrestrict quiet.
+std::string Numbered(std::string_view prefix, int number, std::string_view suffix = "") {
+  std::string text(prefix);
+  text += std::to_string(number);
+  text += suffix;
+  return text;
+}
+
+std::string OneAddressFile(std::string_view surname) {
+  return Utf8ToCp437(surname) + "\r\nVorname\r\nStrasse\r\nOrt\r\nTelefon\r\n";
+}
+
+std::string AddressesFile(int count) {
+  std::string bytes;
+  for (int r = 1; r <= count; ++r) bytes += OneAddressFile(Numbered("N", r));
+  return bytes;
+}
+
+TEST(LoadDialog, ShowsFrameDirectoryAndPromptWhenNoFileIsThere) {
+  MemoryFileSystem files;
+  FileDialogDriver d(files);
+  d.OpenMenuItem(kLoadItem).Run();
+
+  const Screen& prompt = d.Prompt();
+  EXPECT_EQ(DialogRow(prompt, 1), "╔" + std::string() + "══════════════════════" +
+                                      "< Einlesen der Adressen >" + "═══════════════════════╗");
+  EXPECT_EQ(DialogRow(prompt, 2), FramedDialogRow());
+  EXPECT_EQ(DialogRow(prompt, 3), FramedDialogRow({{3, "Dateiname: "}}));
+  EXPECT_EQ(DialogRow(prompt, 4), FramedDialogRow({{3, kHyphens}}));
+  EXPECT_EQ(DialogRow(prompt, 5), FramedDialogRow({{3, "C:\\KRT"}}));
+  EXPECT_EQ(DialogRow(prompt, 6), FramedDialogRow({{5, "Keine *.KRT Dateien vorhanden."}}));
+  for (int row = 7; row <= 16; ++row) EXPECT_EQ(DialogRow(prompt, row), FramedDialogRow()) << row;
+  EXPECT_EQ(
+      DialogRow(prompt, 17), "╚" + std::string() + [] {
+        std::string edge;
+        for (int i = 0; i < 70; ++i) edge += "═";
+        return edge;
+      }() + "╝");
+
+  for (int row = kFileDialog.top; row <= kFileDialog.bottom; ++row) {
+    for (int column = kFileDialog.left; column <= kFileDialog.right; ++column) {
+      ASSERT_EQ(prompt.At(column, row).attribute, 0x07) << column << "," << row;
+    }
+  }
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      const bool inside = column >= kFileDialog.left && column <= kFileDialog.right &&
+                          row >= kFileDialog.top && row <= kFileDialog.bottom;
+      if (inside) continue;
+      ASSERT_EQ(prompt.At(column, row), d.Before().At(column, row)) << column << "," << row;
+    }
+  }
+  EXPECT_EQ(prompt.CursorColumn(), 5 + 14);
+  EXPECT_EQ(prompt.CursorRow(), 4 + 2);
+  EXPECT_TRUE(prompt.CursorVisible());
+}
+
+TEST(LoadDialog, CutsTheDirectoryTo30Characters) {
+  MemoryFileSystem files;
+  files.directory = "/home/anwender/adressen/privat/verein";
+  FileDialogDriver d(files);
+  d.OpenMenuItem(kLoadItem).Run();
+  EXPECT_EQ(DialogRow(d.Prompt(), 5), FramedDialogRow({{3, "/home/anwender/adressen/privat"}}));
+}
+
+TEST(LoadDialog, ListsTenNamesPerColumnAndWritesThe41stOverTheFirst) {
+  MemoryFileSystem files;
+  files.Put("LONGNAME.KRT", "");
+  for (int i = 2; i <= 40; ++i) files.Put(Numbered("F", i, ".KRT"), "");
+  files.Put("B.KRT", "");
+  FileDialogDriver d(files);
+  d.OpenMenuItem(kLoadItem).Run();
+
+  const Screen& prompt = d.Prompt();
+  EXPECT_EQ(
+      DialogRow(prompt, 6),
+      FramedDialogRow({{3, "B.KRTAME.KRT"}, {21, "F11.KRT"}, {39, "F21.KRT"}, {57, "F31.KRT"}}));
+  EXPECT_EQ(DialogRow(prompt, 7),
+            FramedDialogRow({{3, "F2.KRT"}, {21, "F12.KRT"}, {39, "F22.KRT"}, {57, "F32.KRT"}}));
+  EXPECT_EQ(DialogRow(prompt, 15),
+            FramedDialogRow({{3, "F10.KRT"}, {21, "F20.KRT"}, {39, "F30.KRT"}, {57, "F40.KRT"}}));
+  EXPECT_EQ(DialogRow(prompt, 16), FramedDialogRow());
+}
+
+TEST(LoadDialog, WritesALongNameNoFurtherThanTheFrame) {
+  MemoryFileSystem files;
+  for (int i = 1; i <= 30; ++i) files.Put(Numbered("F", i, ".KRT"), "");
+  files.Put("A-NAME-OF-TWENTY-SIX-CHARS.KRT", "");
+  FileDialogDriver d(files);
+  d.OpenMenuItem(kLoadItem).Run();
+  EXPECT_EQ(
+      DialogRow(d.Prompt(), 6),
+      FramedDialogRow({{3, "F1.KRT"}, {21, "F11.KRT"}, {39, "F21.KRT"}, {57, "A-NAME-OF-TWENT"}}));
+  EXPECT_EQ(DialogRow(d.Prompt(), 7),
+            FramedDialogRow({{3, "F2.KRT"}, {21, "F12.KRT"}, {39, "F22.KRT"}}));
+}
+
+struct TypedName {
+  std::string_view typed;     // UTF-8
+  std::string_view fileName;  // UTF-8
+};
+
+class LoadDialogName : public ::testing::TestWithParam<TypedName> {};
+
+TEST_P(LoadDialogName, OpensTheFirstEightCharactersWithLettersInCapitals) {
+  MemoryFileSystem files;
+  files.Put(Utf8ToCp437(GetParam().fileName), OneAddressFile("Geladen"));
+  FileDialogDriver d(files);
+  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kLoadItem).TypeLine(GetParam().typed).Run();
+
+  EXPECT_EQ(Cp437ToUtf8(d.GetProgram().currentFileName), GetParam().fileName);
+  EXPECT_EQ(d.GetProgram().table.recordCount, 1);
+  EXPECT_EQ(d.Surname(1), "Geladen");
+  EXPECT_TRUE(d.Pauses().empty());
+  EXPECT_EQ(FirstDifference(d.After(), MainScreenAfter(GetParam().fileName, 1, kLoadItem)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, LoadDialogName,
+                         ::testing::Values(TypedName{"abc", "ABC.KRT"},
+                                           TypedName{"meier123xyz", "MEIER123.KRT"},
+                                           TypedName{"müller", "MüLLER.KRT"},
+                                           TypedName{"äöüß-z", "äöüß-Z.KRT"},
+                                           TypedName{"*x", "*X.KRT"}, TypedName{" *", " *.KRT"},
+                                           TypedName{"**", "**.KRT"}, TypedName{"", ".KRT"}));
+
+TEST(LoadDialog, StarAloneCancelsAndRestoresTheNameAfterFailedAttempts) {
+  MemoryFileSystem files;
+  files.Put("NEU.KRT", OneAddressFile("Neu"));
+  FileDialogDriver d(files);
+  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kLoadItem).TypeLine("nix").TypeLine("*").Run();
+
+  EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
+  EXPECT_EQ(d.GetProgram().table.recordCount, 2);
+  EXPECT_EQ(d.Surname(2), "Schulz");
+  EXPECT_EQ(d.Console().ElapsedMilliseconds(), 2000);
+  EXPECT_EQ(FirstDifference(d.After(), d.Before()), "");
+  EXPECT_FALSE(d.After().CursorVisible());
+}
+
+TEST(LoadDialog, CancelsWithAnEmptyTableAsWell) {
+  MemoryFileSystem files;
+  FileDialogDriver d(files);
+  d.OpenMenuItem(kLoadItem).TypeLine("*").Run();
+  EXPECT_EQ(d.GetProgram().currentFileName, "NONAME.KRT");
+  EXPECT_EQ(d.GetProgram().table.recordCount, 0);
+  EXPECT_EQ(FirstDifference(d.After(), d.Before()), "");
+}
+
+TEST(LoadDialog, ShowsAWrongNameForTwoSecondsAndStartsAgain) {
+  MemoryFileSystem files;
+  files.Put("A.KRT", "");
+  FileDialogDriver d(files);
+  d.OpenMenuItem(kLoadItem).TypeLine("nix").TypeLine("").TypeLine("*").Run();
+
+  ASSERT_EQ(d.Pauses().size(), 2u);
+  EXPECT_EQ(d.Console().ElapsedMilliseconds(), 4000);
+  for (const Screen& pause : d.Pauses()) {
+    EXPECT_EQ(RowText(pause, 11, 20, 58), "╔═════════════════════════════════════╗");
+    EXPECT_EQ(RowText(pause, 12, 20, 58), MessageBoxRow(5, "Dateiname falsch eingegeben."));
+    EXPECT_EQ(RowText(pause, 13, 20, 58), "╚═════════════════════════════════════╝");
+  }
+  // Each new attempt shows the same dialog as the first, with no trace of the message.
+  const std::size_t second = d.PromptIndex() + 4 + 1;  // after the keys n i x Enter, the pause
+  ASSERT_GT(d.Waits().size(), second);
+  EXPECT_EQ(FirstDifference(d.Waits()[second], d.Prompt()), "");
+}
+
+TEST(LoadDialog, RefusesANameWithASlashLikeAWrongName) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "krt-load-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path directory = pattern;
+  fs::create_directory(directory / "A");
+  std::ofstream(directory / "A" / "B.KRT", std::ios::binary) << OneAddressFile("Versteckt");
+
+  PosixFileSystem files(directory);
+  FileDialogDriver d(files);
+  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kLoadItem).TypeLine("a/b").TypeLine("*").Run();
+  fs::remove_all(directory);
+
+  ASSERT_EQ(d.Pauses().size(), 1u);
+  EXPECT_EQ(RowText(d.Pauses()[0], 12, 20, 58), MessageBoxRow(5, "Dateiname falsch eingegeben."));
+  EXPECT_EQ(d.GetProgram().table.recordCount, 2);
+  EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
+}
+
+TEST(LoadDialog, ShowsADriveThatIsNotReadyAsDiskError) {
+  MemoryFileSystem files;
+  files.failOpenWith = kDriveNotReady;
+  FileDialogDriver d(files);
+  d.Holding(kTwoAddresses).OpenMenuItem(kLoadItem).TypeLine("a").TypeLine("*").Run();
+
+  ASSERT_EQ(d.Pauses().size(), 1u);
+  EXPECT_EQ(RowText(d.Pauses()[0], 12, 20, 58), MessageBoxRow(13, "Diskettenfehler"));
+  EXPECT_EQ(d.Console().ElapsedMilliseconds(), 2000);
+  EXPECT_EQ(d.GetProgram().table.recordCount, 2);
+}
+
+TEST(LoadDialog, KeepsTheAddressesWhenTheFileCannotBeRead) {
+  for (const int code : {kReadFailed, kDriveNotReady}) {
+    SCOPED_TRACE(code);
+    MemoryFileSystem files;
+    files.Put("NEU.KRT", OneAddressFile("Neu"));
+    files.failReadWith = code;
+    FileDialogDriver d(files);
+    d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kLoadItem).TypeLine("neu").Run();
+
+    ASSERT_EQ(d.Pauses().size(), 1u);
+    EXPECT_EQ(RowText(d.Pauses()[0], 12, 20, 58),
+              MessageBoxRow(4, "Lesefehler: Adressen unverändert."));
+    EXPECT_EQ(d.GetProgram().table.recordCount, 2);
+    EXPECT_EQ(d.Surname(1), "Meier");
+    EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
+    // The program goes on: the menu waits again, on the screen it showed before.
+    EXPECT_EQ(FirstDifference(d.After(), d.Before()), "");
+  }
+}
+
+TEST(LoadDialog, LoadsTheFirst400AddressesOfALongerFileAndSaysSo) {
+  MemoryFileSystem files;
+  files.Put("GROSS.KRT", AddressesFile(401));
+  FileDialogDriver d(files);
+  d.Holding(kTwoAddresses).OpenMenuItem(kLoadItem).TypeLine("gross").Run();
+
+  ASSERT_EQ(d.Pauses().size(), 1u);
+  EXPECT_EQ(RowText(d.Pauses()[0], 12, 20, 58),
+            MessageBoxRow(2, "Nur die ersten 400 Adressen geladen."));
+  EXPECT_EQ(d.GetProgram().table.recordCount, 400);
+  EXPECT_EQ(d.Surname(400), "N400");
+  EXPECT_EQ(FirstDifference(d.After(), MainScreenAfter("GROSS.KRT", 400, kLoadItem)), "");
+}
+
+TEST(LoadDialog, LoadsAnEmptyFileAsNoAddresses) {
+  MemoryFileSystem files;
+  files.Put("LEER.KRT", "");
+  FileDialogDriver d(files);
+  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kLoadItem).TypeLine("leer").Run();
+  EXPECT_EQ(d.GetProgram().table.recordCount, 0);
+  EXPECT_EQ(d.GetProgram().table.lastFieldIndex, -4);
+  EXPECT_EQ(RowText(d.After(), 4, 15, 59), "Aktuelle Datei : LEER.KRT        Einträge : 0");
+  EXPECT_EQ(FirstDifference(d.After(), MainScreenAfter("LEER.KRT", 0, kLoadItem)), "");
+}
+
+class LoadFromDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "krt-load-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    directory = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+  }
+  void Put(const std::string& name, const std::string& bytes) {
+    std::ofstream(directory / name, std::ios::binary) << bytes;
+  }
+  std::filesystem::path directory;
+};
+
+TEST_F(LoadFromDirectory, ListsAndOpensAFileWhoseNameIsNotInCapitals) {
+  Put("schulz.krt", OneAddressFile("Schulz"));
+  PosixFileSystem files(directory);
+  FileDialogDriver d(files);
+  d.OpenMenuItem(kLoadItem).TypeLine("schulz").Run();
+  EXPECT_EQ(DialogRow(d.Prompt(), 6), FramedDialogRow({{3, "schulz.krt"}}));
+  EXPECT_EQ(DialogRow(d.Prompt(), 5),
+            FramedDialogRow({{3, Cp437ToUtf8(Utf8ToCp437(directory.string()).substr(0, 30))}}));
+  EXPECT_EQ(d.GetProgram().currentFileName, "SCHULZ.KRT");
+  EXPECT_EQ(d.Surname(1), "Schulz");
+}
+
+TEST_F(LoadFromDirectory, ReportsAFileItMayNotOpenAndKeepsTheAddresses) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may read a file of mode 000";
+  Put("GEHEIM.KRT", OneAddressFile("Geheim"));
+  std::filesystem::permissions(directory / "GEHEIM.KRT", std::filesystem::perms::none);
+  PosixFileSystem files(directory);
+  FileDialogDriver d(files);
+  d.Holding(kTwoAddresses, "ALT.KRT")
+      .OpenMenuItem(kLoadItem)
+      .TypeLine("geheim")
+      .TypeLine("*")
+      .Run();
+  ASSERT_EQ(d.Pauses().size(), 1u);
+  EXPECT_EQ(RowText(d.Pauses()[0], 12, 20, 58), MessageBoxRow(5, "Dateiname falsch eingegeben."));
+  EXPECT_EQ(d.GetProgram().table.recordCount, 2);
+  EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
+}
+
+}  // namespace
+}  // namespace krt::testing

@@ -1,0 +1,316 @@
+// The save dialog through scripted keys: its screen, the name rules it shares with the load
+// dialog, the question before replacing a file, and failures that keep both the old file and
+// the addresses in memory.
+#include "files/save_dialog.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "file_dialog_driver.h"
+#include "files/load_dialog.h"
+#include "platform/posix_file_system.h"
+
+namespace krt::testing {
+namespace {
+
+const std::vector<AddressFields> kTwoAddresses = {
+    {"Meier", "Hans", "Hauptstraße 1", "12345 Köln", "0221 123"}, {" Schulz ", "", "", "", ""}};
+// The two addresses as the file holds them: five lines each, CR LF after every line, code page
+// 437 (ß 225, ö 148).
+const std::string kTwoAddressesFile =
+    "Meier\r\nHans\r\nHauptstra\xe1"
+    "e 1\r\n12345 K\x94ln\r\n0221 123\r\n"
+    " Schulz \r\n\r\n\r\n\r\n\r\n";
+
+TEST(SaveDialog, AsksForTheNameInTheLoadDialogsFrame) {
+  MemoryFileSystem files;
+  files.Put("ALT.KRT", "");
+  files.Put("NOTIZ.TXT", "");
+  FileDialogDriver d(files);
+  d.Holding(kTwoAddresses).OpenMenuItem(kSaveItem).Run();
+
+  const Screen& prompt = d.Prompt();
+  EXPECT_EQ(DialogRow(prompt, 1),
+            "╔══════════════════════< Speichern der Adressen >══════════════════════╗");
+  EXPECT_EQ(DialogRow(prompt, 2),
+            FramedDialogRow({{3, "2 Adressen werden gespeichert. Unter welchem Namen?"}}));
+  EXPECT_EQ(DialogRow(prompt, 3), FramedDialogRow({{3, "Dateiname: "}}));
+  EXPECT_EQ(DialogRow(prompt, 4), FramedDialogRow({{3, std::string(33, '-')}}));
+  EXPECT_EQ(DialogRow(prompt, 5), FramedDialogRow({{3, "C:\\KRT"}}));
+  EXPECT_EQ(DialogRow(prompt, 6), FramedDialogRow({{3, "ALT.KRT"}}));
+  EXPECT_EQ(DialogRow(prompt, 16),
+            FramedDialogRow({{3, "Name ohne .KRT eingeben und Return drücken, * führt zurück."}}));
+  EXPECT_EQ(DialogRow(prompt, 17).substr(0, 6), "╚═");
+  EXPECT_EQ(prompt.CursorColumn(), 5 + 14);
+  EXPECT_EQ(prompt.CursorRow(), 4 + 2);
+  EXPECT_TRUE(prompt.CursorVisible());
+  // Rows 21 to 25 with the frame's bottom edge and the shadow are never drawn over.
+  for (int row = 21; row <= Screen::kRows; ++row) {
+    EXPECT_EQ(RowText(prompt, row), RowText(d.Before(), row)) << row;
+  }
+}
+
+TEST(SaveDialog, SaysWhatIsSavedForOneAddressAndForNone) {
+  MemoryFileSystem files;
+  FileDialogDriver one(files);
+  one.Holding({{"A"}}).OpenMenuItem(kSaveItem).Run();
+  EXPECT_EQ(DialogRow(one.Prompt(), 2),
+            FramedDialogRow({{3, "1 Adresse wird gespeichert. Unter welchem Namen?"}}));
+  EXPECT_EQ(DialogRow(one.Prompt(), 6), FramedDialogRow({{5, "Keine *.KRT Dateien vorhanden."}}));
+  FileDialogDriver none(files);
+  none.OpenMenuItem(kSaveItem).Run();
+  EXPECT_EQ(DialogRow(none.Prompt(), 2),
+            FramedDialogRow({{3, "Keine Adressen vorhanden: gespeichert wird eine leere Datei."}}));
+}
+
+TEST(SaveDialog, WritesTheFileAndShowsItsNameOnTheMainScreen) {
+  MemoryFileSystem files;
+  FileDialogDriver d(files);
+  d.Holding(kTwoAddresses).OpenMenuItem(kSaveItem).TypeLine("meier").Run();
+
+  ASSERT_NE(files.Find("MEIER.KRT"), nullptr);
+  EXPECT_EQ(*files.Find("MEIER.KRT"), kTwoAddressesFile);
+  EXPECT_EQ(files.files.size(), 1u);
+  EXPECT_EQ(d.GetProgram().currentFileName, "MEIER.KRT");
+  EXPECT_EQ(d.GetProgram().table.recordCount, 2);
+  EXPECT_TRUE(d.Pauses().empty());
+  EXPECT_EQ(FirstDifference(d.After(), MainScreenAfter("MEIER.KRT", 2, kSaveItem)), "");
+  EXPECT_FALSE(d.After().CursorVisible());
+}
+
+struct TypedName {
+  std::string_view typed;     // UTF-8
+  std::string_view fileName;  // UTF-8
+};
+
+class SaveDialogName : public ::testing::TestWithParam<TypedName> {};
+
+TEST_P(SaveDialogName, WritesTheFirstEightCharactersWithLettersInCapitals) {
+  MemoryFileSystem files;
+  FileDialogDriver d(files);
+  d.Holding(kTwoAddresses).OpenMenuItem(kSaveItem).TypeLine(GetParam().typed).Run();
+  const std::string name = Utf8ToCp437(GetParam().fileName);
+  ASSERT_NE(files.Find(name), nullptr);
+  EXPECT_EQ(*files.Find(name), kTwoAddressesFile);
+  EXPECT_EQ(d.GetProgram().currentFileName, name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, SaveDialogName,
+                         ::testing::Values(TypedName{"abcdefghijk", "ABCDEFGH.KRT"},
+                                           TypedName{"müller", "MüLLER.KRT"},
+                                           TypedName{"*x", "*X.KRT"}, TypedName{" *", " *.KRT"}));
+
+TEST(SaveDialog, StarAloneWritesNothingAndLeavesTheScreenAsItWas) {
+  MemoryFileSystem files;
+  FileDialogDriver d(files);
+  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("*").Run();
+  EXPECT_TRUE(files.files.empty());
+  EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
+  EXPECT_EQ(FirstDifference(d.After(), d.Before()), "");
+}
+
+TEST(SaveDialog, RefusesAnEmptyNameAndASlashAndAsksAgain) {
+  MemoryFileSystem files;
+  FileDialogDriver d(files);
+  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("").TypeLine("a/b");
+  d.TypeLine("*").Run();
+  ASSERT_EQ(d.Pauses().size(), 2u);
+  for (const Screen& pause : d.Pauses()) {
+    EXPECT_EQ(RowText(pause, 12, 20, 58), MessageBoxRow(5, "Dateiname falsch eingegeben."));
+  }
+  EXPECT_TRUE(files.files.empty());
+  EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
+  EXPECT_EQ(FirstDifference(d.After(), d.Before()), "");
+}
+
+TEST(SaveDialog, ReplacesAnExistingFileOnlyAfterYes) {
+  MemoryFileSystem files;
+  files.Put("MEIER.KRT", "alt\r\n");
+  FileDialogDriver d(files);
+  d.Holding(kTwoAddresses).OpenMenuItem(kSaveItem).TypeLine("meier");
+  d.Press({keys::Char('J'), keys::Char('N'), keys::kEnter, keys::Char('n')});
+  d.TypeLine("meier").Press({keys::Char('j')}).Run();
+
+  // The question stands on the hint row, with the cursor hidden.
+  const std::size_t question = d.PromptIndex() + 6;  // after the keys m e i e r Enter
+  ASSERT_GT(d.Waits().size(), question);
+  EXPECT_EQ(
+      DialogRow(d.Waits()[question], 16),
+      FramedDialogRow({{3, "MEIER.KRT gibt es schon. Ersetzen (alte als MEIER.BAK) <J/N>?"}}));
+  EXPECT_FALSE(d.Waits()[question].CursorVisible());
+  // After n the dialog asks for a name again, as at first.
+  const std::size_t again = question + 4;  // J N Enter n
+  EXPECT_EQ(FirstDifference(d.Waits()[again], d.Prompt()), "");
+
+  EXPECT_EQ(*files.Find("MEIER.KRT"), kTwoAddressesFile);
+  ASSERT_NE(files.Find("MEIER.BAK"), nullptr);
+  EXPECT_EQ(*files.Find("MEIER.BAK"), "alt\r\n");
+  EXPECT_EQ(d.GetProgram().currentFileName, "MEIER.KRT");
+}
+
+TEST(SaveDialog, AnsweringNoKeepsTheFileAndTheName) {
+  MemoryFileSystem files;
+  files.Put("MEIER.KRT", "alt\r\n");
+  FileDialogDriver d(files);
+  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("meier");
+  d.Press({keys::Char('n')}).TypeLine("*").Run();
+  EXPECT_EQ(*files.Find("MEIER.KRT"), "alt\r\n");
+  EXPECT_EQ(files.Find("MEIER.BAK"), nullptr);
+  EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
+}
+
+TEST(SaveDialog, SavesAnEmptyTableAsAnEmptyFile) {
+  MemoryFileSystem files;
+  files.Put("LEER.KRT", "alt\r\n");
+  FileDialogDriver d(files);
+  d.OpenMenuItem(kSaveItem).TypeLine("leer").Press({keys::Char('j')}).Run();
+  EXPECT_EQ(*files.Find("LEER.KRT"), "");
+  EXPECT_EQ(d.GetProgram().currentFileName, "LEER.KRT");
+  EXPECT_EQ(FirstDifference(d.After(), MainScreenAfter("LEER.KRT", 0, kSaveItem)), "");
+}
+
+TEST(SaveDialog, WritesAFullTableAs2000Lines) {
+  MemoryFileSystem files;
+  FileDialogDriver d(files);
+  d.Holding(std::vector<AddressFields>(400, AddressFields{"Name", "Vorname", "", "Ort", "1"}));
+  d.OpenMenuItem(kSaveItem).TypeLine("voll").Run();
+  ASSERT_NE(files.Find("VOLL.KRT"), nullptr);
+  std::string expected;
+  for (int i = 0; i < 400; ++i) expected += "Name\r\nVorname\r\n\r\nOrt\r\n1\r\n";
+  EXPECT_EQ(*files.Find("VOLL.KRT"), expected);
+}
+
+struct Failure {
+  int code;
+  std::string_view message;  // UTF-8
+  int column;
+};
+
+class SaveDialogFailure : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(SaveDialogFailure, SaysSoKeepsEverythingAndAsksAgain) {
+  MemoryFileSystem files;
+  files.Put("MEIER.KRT", "alt\r\n");
+  files.failSaveWith = GetParam().code;
+  FileDialogDriver d(files);
+  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("meier");
+  d.Press({keys::Char('j')}).TypeLine("*").Run();
+
+  ASSERT_EQ(d.Pauses().size(), 1u);
+  EXPECT_EQ(RowText(d.Pauses()[0], 12, 20, 58),
+            MessageBoxRow(GetParam().column, GetParam().message));
+  EXPECT_EQ(d.Console().ElapsedMilliseconds(), 2000);
+  EXPECT_EQ(*files.Find("MEIER.KRT"), "alt\r\n");
+  EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
+  EXPECT_EQ(d.GetProgram().table.recordCount, 2);
+  EXPECT_EQ(FirstDifference(d.After(), d.Before()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, SaveDialogFailure,
+    ::testing::Values(Failure{kDiskFull, "Datenträger voll: nicht gespeichert.", 2},
+                      Failure{kDriveNotReady, "Diskettenfehler: nicht gespeichert.", 3},
+                      Failure{kWriteProtected, "Schreibschutz: nicht gespeichert.", 4},
+                      Failure{kAccessDenied, "Kein Zugriff: nicht gespeichert.", 4},
+                      Failure{kWriteFault, "Schreibfehler: nicht gespeichert.", 4}));
+
+// Saving into a real directory, and the failures the operating system gives.
+class SaveToDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "krt-save-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    directory = pattern;
+    std::ofstream(directory / "MEIER.KRT", std::ios::binary) << oldBytes;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::permissions(directory, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(directory, ignored);
+  }
+  std::string Content(const std::string& name) const {
+    std::ifstream in(directory / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::size_t EntryCount() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(directory),
+                                                  std::filesystem::directory_iterator()));
+  }
+  // Saves the two addresses as MEIER, answering yes to the replace question, then cancels the
+  // attempt that follows a failure.
+  void SaveMeier(FileDialogDriver& d) {
+    d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("meier");
+    d.Press({keys::Char('j')}).TypeLine("*").Run();
+  }
+  void ExpectNothingChanged(FileDialogDriver& d) {
+    ASSERT_EQ(d.Pauses().size(), 1u);
+    EXPECT_EQ(Content("MEIER.KRT"), oldBytes);
+    EXPECT_EQ(EntryCount(), 1u) << "a temporary file or a backup was left";
+    EXPECT_EQ(d.GetProgram().table.recordCount, 2);
+    EXPECT_EQ(d.Surname(2), " Schulz ");
+    EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
+    EXPECT_EQ(FirstDifference(d.After(), d.Before()), "");
+  }
+
+  std::filesystem::path directory;
+  const std::string oldBytes = "Alt\r\nAnna\r\n\r\n\r\n\x94\r\n";
+};
+
+TEST_F(SaveToDirectory, WritesTheFileThatTheLoadDialogReadsBack) {
+  PosixFileSystem files(directory);
+  FileDialogDriver save(files);
+  SaveMeier(save);
+  EXPECT_EQ(Content("MEIER.KRT"), kTwoAddressesFile);
+  EXPECT_EQ(Content("MEIER.BAK"), oldBytes);
+
+  FileDialogDriver load(files);
+  load.OpenMenuItem(kLoadItem).TypeLine("meier").Run();
+  EXPECT_EQ(load.GetProgram().currentFileName, "MEIER.KRT");
+  ASSERT_EQ(load.GetProgram().table.recordCount, 2);
+  for (int index = 1; index <= 10; ++index) {
+    EXPECT_EQ(load.GetProgram().table.Field(index), save.GetProgram().table.Field(index)) << index;
+  }
+}
+
+TEST_F(SaveToDirectory, KeepsTheOldFileWhenTheDiskIsFull) {
+  PosixFileSystem files(directory);
+  FileDialogDriver d(files);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 16;
+  auto* previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  SaveMeier(d);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, previousHandler);
+
+  ExpectNothingChanged(d);
+  EXPECT_EQ(RowText(d.Pauses()[0], 12, 20, 58),
+            MessageBoxRow(2, "Datenträger voll: nicht gespeichert."));
+}
+
+TEST_F(SaveToDirectory, KeepsTheOldFileInAReadOnlyDirectory) {
+  if (::geteuid() == 0) {
+    std::cout << "skipped: root may write into a read-only directory\n";
+    GTEST_SKIP() << "root may write into a read-only directory";
+  }
+  std::filesystem::permissions(directory, std::filesystem::perms(0555));
+  PosixFileSystem files(directory);
+  FileDialogDriver d(files);
+  SaveMeier(d);
+  ExpectNothingChanged(d);
+  EXPECT_EQ(RowText(d.Pauses()[0], 12, 20, 58),
+            MessageBoxRow(4, "Kein Zugriff: nicht gespeichert."));
+}
+
+}  // namespace
+}  // namespace krt::testing
