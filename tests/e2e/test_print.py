@@ -1,0 +1,194 @@
+"""Printing as a user does it in an 80x25 terminal: the port chosen in the print box, the
+printout arriving on a FIFO, in a file and at a stand-in print spooler, byte for byte."""
+
+import contextlib
+import errno
+import os
+import select
+import stat
+import tempfile
+import time
+
+from krt_e2e import Krt, check, format_screen, run_tests
+
+ADDRESSES = [
+    ["Müller", "Jürgen", "Bahnhofstraße 22", "80331 München", "089 98765"],
+    ["Adler", "", "Amselweg 1", "11111 Aue", ""],
+]
+NOTICE = "DRUCKER EINSCHALTEN !"
+
+
+def address_file(addresses):
+    """An address file: five lines per address, CR LF, code page 437."""
+    return b"".join((text + "\r\n").encode("cp437") for address in addresses
+                    for text in address)
+
+
+def printout_lines(addresses):
+    """The print-all run's lines: the probe line, then eight lines per address."""
+    lines = [" "]
+    for number, address in enumerate(addresses, 1):
+        lines.append(f" Satznummer : {number}")
+        lines += ["  " + text for text in address]
+        lines += [" ", " "]
+    return lines
+
+
+def printout(addresses, encoding="cp437"):
+    return b"".join((line + "\r\n").encode(encoding) for line in printout_lines(addresses))
+
+
+@contextlib.contextmanager
+def start(directory, env):
+    """Runs the program with `env` and loads ADR.KRT; the bar is then on item 1."""
+    with open(os.path.join(directory, "ADR.KRT"), "wb") as f:
+        f.write(address_file(ADDRESSES))
+    with Krt(cwd=directory, env=env) as k:
+        k.wait_for("Version 3.3")
+        k.press("Enter")
+        k.wait_for("Dateiname")
+        k.type("adr")
+        k.press("Enter")
+        k.wait_for("Einträge : 2")
+        yield k
+
+
+def open_print_box(k):
+    k.press("Down", "Down", "Down", "Down", "Enter")
+    k.wait_for("< Druckmenü >")
+
+
+def back_at_menu(k):
+    """The print box has gone and the menu shows all seven items again."""
+    rows = k.wait_until(lambda rows: "Druckmenü" not in "".join(rows)
+                        and "Adressen eingeben bzw. hinzufügen" in "".join(rows),
+                        timeout=10, what="the main menu after printing")
+    for item in ("Einlesen alter Adressen", "Nach bestimmten Adressen suchen",
+                 "Löschen oder ändern einiger Adressen", "Adressen ausdrucken",
+                 "Speichern der vorhandenen Adressen", "K.R.T. abschließen"):
+        check(item in "".join(rows), f"{item!r} is missing:\n" + format_screen(rows))
+    return rows
+
+
+def read_until_end(fd, timeout=10):
+    """Everything a FIFO delivers until its writer closes it."""
+    data = b""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        ready, _, _ = select.select([fd], [], [], 0.1)
+        if not ready:
+            continue
+        try:
+            chunk = os.read(fd, 4096)
+        except OSError as error:
+            if error.errno == errno.EAGAIN:
+                continue
+            raise
+        if not chunk:
+            return data
+        data += chunk
+    raise AssertionError(f"the writer did not close the FIFO; received so far: {data!r}")
+
+
+def test_fifo_without_reader_blinks_then_prints_when_a_reader_comes():
+    with tempfile.TemporaryDirectory() as directory:
+        fifo = os.path.join(directory, "printer")
+        os.mkfifo(fifo)
+        with start(directory, {"KRT_LPT1": fifo}) as k:
+            open_print_box(k)
+            k.press("Enter")  # LPT1, where the bar starts
+            k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
+            k.press("j")
+            rows = k.wait_for(NOTICE)
+            check(rows[10][26:47] == NOTICE, "notice at (10,3) of the print window:\n" +
+                  format_screen(rows))
+            k.wait_until(lambda _: k.cell_style(27, 11) == (7, 0, True),
+                         what="the notice blinking in light grey on black")
+            time.sleep(0.5)  # the program keeps waiting, without a reader, and stays responsive
+            check(NOTICE in "".join(k.screen()), "the notice stays while nobody reads")
+
+            reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+            try:
+                received = read_until_end(reader)
+            finally:
+                os.close(reader)
+            back_at_menu(k)
+            check(received == printout(ADDRESSES),
+                  f"received {received!r}\nexpected {printout(ADDRESSES)!r}")
+
+
+def test_com2_prints_into_a_regular_file():
+    with tempfile.TemporaryDirectory() as directory:
+        target = os.path.join(directory, "com2.txt")
+        with start(directory, {"KRT_COM2": target}) as k:
+            open_print_box(k)
+            for _ in range(4):
+                k.press("Down")
+            k.wait_until(lambda _: k.cell_style(49, 14)[:2] == (0, 7),
+                         what="the bar on COM2")
+            k.press("Enter")
+            k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
+            k.press("j")
+            back_at_menu(k)
+            with open(target, "rb") as f:
+                written = f.read()
+            check(written == printout(ADDRESSES),
+                  f"file holds {written!r}\nexpected {printout(ADDRESSES)!r}")
+            check(stat.S_ISREG(os.stat(target).st_mode), "a regular file was made")
+
+
+def write_stand_in_lp(directory, body):
+    bin_dir = os.path.join(directory, "bin")
+    os.mkdir(bin_dir)
+    lp = os.path.join(bin_dir, "lp")
+    with open(lp, "w") as f:
+        f.write("#!/bin/sh\n" + body)
+    os.chmod(lp, 0o755)
+    return bin_dir
+
+
+def test_lpt1_goes_to_the_spooler_in_utf8():
+    with tempfile.TemporaryDirectory() as directory:
+        bin_dir = write_stand_in_lp(
+            directory, 'here=$(dirname "$0")\n'
+            'printf "%s\\n" "$#" "$@" > "$here/arguments"\n'
+            'cat > "$here/input"\n'
+            'echo "request id is desk-1 (1 file(s))"\n')
+        env = {"PATH": bin_dir + os.pathsep + os.environ.get("PATH", "")}
+        with start(directory, env) as k:
+            open_print_box(k)
+            k.press("Enter")
+            k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
+            k.press("j")
+            rows = back_at_menu(k)
+            check("request id" not in "".join(rows), "the spooler's words stay off the screen")
+            with open(os.path.join(bin_dir, "input"), "rb") as f:
+                received = f.read()
+            with open(os.path.join(bin_dir, "arguments")) as f:
+                arguments = f.read()
+            check(received == printout(ADDRESSES, "utf-8"),
+                  f"lp got {received!r}\nexpected {printout(ADDRESSES, 'utf-8')!r}")
+            check(arguments == "0\n", f"lp was started with arguments {arguments!r}")
+
+
+def test_failing_spooler_is_reported_and_the_program_goes_on():
+    with tempfile.TemporaryDirectory() as directory:
+        bin_dir = write_stand_in_lp(
+            directory, "cat > /dev/null\necho 'lp: Es gibt keinen Standarddrucker.' >&2\nexit 1\n")
+        env = {"PATH": bin_dir + os.pathsep + os.environ.get("PATH", "")}
+        with start(directory, env) as k:
+            open_print_box(k)
+            k.press("Enter")
+            k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
+            k.press("j")
+            rows = k.wait_for("Fehler beim Drucken:")
+            text = "".join(rows)
+            check("Status 1" in text and "Standarddrucker" in text,
+                  "the report names the status and the spooler's words:\n" + format_screen(rows))
+            check("Bitte Taste drücken..." in text, "the report waits for a key")
+            k.press("x")
+            back_at_menu(k)
+            check("Einträge : 2" in "".join(k.screen()), "the addresses are still there")
+
+
+run_tests(globals())
