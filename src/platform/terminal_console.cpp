@@ -14,6 +14,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,7 +119,8 @@ class TerminalConsole::Terminal {
   void FollowSize();
   void ShowSizeNotice();
   void DrawRow(const Screen& screen, int row);
-  void PlaceCursor(const Screen& screen);
+  // Sends the update with the cursor shown at (column, row) or hidden.
+  void PlaceCursor(bool visible, int column = 1, int row = 1);
   cchar_t MakeCell(const Cell& cell);
   short PairFor(int foreground, int background, attr_t& attributes);
   // Waits at most `timeoutMs` (forever if negative) for input or a window change; feeds what
@@ -132,7 +134,7 @@ class TerminalConsole::Terminal {
   std::vector<bool> pairReady_;
   std::array<Cell, Screen::kColumns * Screen::kRows> shown_{};
   bool shownValid_ = false;
-  bool cursorShown_ = false;
+  std::optional<bool> cursorShown_;  // unknown until the first picture sets it
   TerminalSize size_;
   KeyDecoder decoder_;
   sigset_t waitMask_{};
@@ -186,9 +188,11 @@ void TerminalConsole::Terminal::OpenCurses() {
   // Input is read here, not by curses; an update must never stop half-way for typed keys.
   typeahead(-1);
   leaveok(stdscr, TRUE);
-  curs_set(0);
   glyphs_ = MakeGlyphTable(LocaleSpeaksUtf8());
   if (has_colors() && start_color() == OK) {
+    // Every cell carries its own colour pair. Pair 0 stays the terminal's default only because
+    // curses returns to it after each update: the default costs the fewest bytes to get back to.
+    use_default_colors();
     if (COLORS >= 16 && COLOR_PAIRS > 16 * 8) {
       colourMode_ = ColourMode::kSixteen;
     } else if (COLORS >= 8) {
@@ -250,14 +254,15 @@ void TerminalConsole::Terminal::DrawRow(const Screen& screen, int row) {
   mvadd_wchnstr(row - 1, first - 1, cells.data(), last - first + 1);
 }
 
-void TerminalConsole::Terminal::PlaceCursor(const Screen& screen) {
-  const bool visible = screen.CursorVisible();
+// The cursor is switched off before the update and on after it, so that it never flickers
+// across the screen while cells are drawn.
+void TerminalConsole::Terminal::PlaceCursor(bool visible, int column, int row) {
   leaveok(stdscr, visible ? FALSE : TRUE);
-  if (visible) move(screen.CursorRow() - 1, screen.CursorColumn() - 1);
-  if (!visible && cursorShown_) curs_set(0);
+  if (visible) move(row - 1, column - 1);
+  if (!visible && cursorShown_ != false) curs_set(0);
   wnoutrefresh(stdscr);
   doupdate();
-  if (visible && !cursorShown_) curs_set(1);
+  if (visible && cursorShown_ != true) curs_set(1);
   cursorShown_ = visible;
 }
 
@@ -281,11 +286,7 @@ void TerminalConsole::Terminal::ShowSizeNotice() {
     cells.push_back(MakeCell(Cell{static_cast<std::uint8_t>(notice[i]), 0x07}));
   }
   mvadd_wchnstr(0, 0, cells.data(), length);
-  leaveok(stdscr, TRUE);
-  if (cursorShown_) curs_set(0);
-  cursorShown_ = false;
-  wnoutrefresh(stdscr);
-  doupdate();
+  PlaceCursor(false);
   shownValid_ = false;
 }
 
@@ -298,7 +299,7 @@ void TerminalConsole::Terminal::Show(const Screen& screen) {
   if (!shownValid_) erase();
   for (int row = 1; row <= Screen::kRows; ++row) DrawRow(screen, row);
   shownValid_ = true;
-  PlaceCursor(screen);
+  PlaceCursor(screen.CursorVisible(), screen.CursorColumn(), screen.CursorRow());
 }
 
 void TerminalConsole::Terminal::WaitForInput(long timeoutMs) {

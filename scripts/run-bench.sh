@@ -1,0 +1,24 @@
+#!/bin/sh
+# Measures what the terminal receives from build/krt in an 80x25 pseudo-terminal (bench/README.md
+# explains the figures); with abook installed, both programs alternately, with ratios. Then runs
+# the micro-benchmarks, if any were built.
+set -eu
+cd "$(dirname "$0")/.."
+binary=${KRT_BINARY:-build/krt}
+if [ ! -x "$binary" ]; then
+  echo "run-bench: $binary is missing; run 'make build' first" >&2
+  exit 1
+fi
+if ! command -v abook >/dev/null 2>&1; then
+  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+    echo "run-bench: installing abook, the program to compare with"
+    apt-get install -y -q abook >/dev/null 2>&1 ||
+      echo "run-bench: abook could not be installed; measuring krt alone"
+  else
+    echo "run-bench: abook is not installed ('sudo apt-get install abook' adds the comparison)"
+  fi
+fi
+python3 bench/pty_bench.py --binary "$binary" --rounds "${KRT_BENCH_ROUNDS:-5}"
+if [ -x build/bench/krt_bench ]; then
+  build/bench/krt_bench
+fi
