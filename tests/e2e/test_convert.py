@@ -66,6 +66,7 @@ def test_existing_output_needs_force(d):
     r = run(d, "import", "--from", "csv", "in.csv", "-o", "ALT.KRT", "--force")
     check("replaced with --force", r.returncode == 0, r)
     check("new contents", read(os.path.join(d, "ALT.KRT")) == b"Neu\r\n\r\n\r\n\r\n\r\n")
+    check("old contents kept as ALT.BAK", read(os.path.join(d, "ALT.BAK")) == b"old")
     write(os.path.join(d, "A.KRT"), KRT)
     write(os.path.join(d, "out.vcf"), b"keep")
     r = run(d, "export", "--to", "vcard", "A.KRT", "-o", "out.vcf")

@@ -2,7 +2,6 @@
 
 #include <ostream>
 
-#include "book/address_table.h"
 #include "csv.h"
 #include "files.h"
 #include "files/address_file.h"
@@ -12,24 +11,30 @@
 namespace krt::convert {
 
 const char* const kHelpText =
-    R"(krt-convert: K.R.T.-Adressdateien (.KRT) mit Telefon, Mailprogramm und Tabelle austauschen
+    R"(krt-convert: Adressdateien (.KRT) mit Telefon, Mail und Tabelle austauschen
   krt-convert export --to vcard ADRESSEN.KRT [-o KONTAKTE.VCF] [--force]
   krt-convert export --to csv [--excel] ADRESSEN.KRT [-o LISTE.CSV] [--force]
   krt-convert import --from vcard|csv EINGABE -o NEU.KRT [--force]
-export: vCard 4.0 (UTF-8, CRLF, Zeilen gefaltet nach 75 Byte) mit N und FN aus Name und Vorname,
-  ADR aus Strasse und PLZ/Ort (eine führende 4- oder 5-stellige PLZ als Postleitzahl), TEL aus
-  Telefon; leere Texte ergeben keine Eigenschaft. Ohne Name und Vorname ist FN der erste nicht
-  leere Text aus Telefon, Strasse, PLZ/Ort; eine ganz leere Adresse ergibt keine Karte.
-  CSV nach RFC 4180 (UTF-8, Kopfzeile Name,Vorname,Strasse,PLZ/Ort,Telefon); --excel: mit
-  Semikolon und Byte-Order-Mark. Ohne -o auf die Standardausgabe.
-import: vCard 2.1, 3.0, 4.0 (mehrere Karten; Faltung, quoted-printable, CHARSET UTF-8,
-  ISO-8859-1/-15, windows-1252); von mehreren TEL und ADR zählt das erste, ohne N wird FN der
-  Name. CSV mit der Kopfzeile oben, Komma oder Semikolon, mit oder ohne Byte-Order-Mark; was
-  kein UTF-8 ist, gilt als windows-1252. Texte werden in Codepage 437 auf 30 Zeichen gekürzt;
-  fehlende Zeichen werden '?', Zeilenumbrüche Leerzeichen; jede so geänderte Adresse wird
-  genannt. Höchstens 400 Adressen (die ersten). EINGABE - liest die Standardeingabe.
-Eine vorhandene Ausgabedatei wird nur mit --force ersetzt. Meldungen kommen auf stderr.
-Exit-Status: 0 erledigt, 1 Eingabe- oder Dateifehler (nichts geschrieben), 2 falscher Aufruf.
+export vcard: vCard 4.0 (UTF-8, CRLF, gefaltet nach 75 Byte). N und FN aus Name
+  und Vorname, ADR aus Strasse und PLZ/Ort (eine führende 4- oder 5-stellige
+  PLZ wird die Postleitzahl), TEL aus Telefon; leere Texte ergeben keine
+  Eigenschaft. Ohne Name und Vorname ist FN der erste nicht leere Text aus
+  Telefon, Strasse, PLZ/Ort; eine ganz leere Adresse gibt keine Karte.
+export csv: RFC 4180, UTF-8, Kopfzeile Name,Vorname,Strasse,PLZ/Ort,Telefon;
+  --excel: mit Semikolon und Byte-Order-Mark. Ohne -o auf die Standardausgabe.
+import vcard: 2.1, 3.0 und 4.0, mehrere Karten, Faltung, quoted-printable,
+  CHARSET UTF-8, ISO-8859-1, ISO-8859-15, windows-1252. Von mehreren TEL und
+  ADR zählt das erste. Name und Vorname kommen aus N; ohne N wird FN der Name,
+  außer FN wiederholt nur Telefon, Strasse, PLZ/Ort.
+import csv: Kopfzeile wie oben, Komma oder Semikolon, mit oder ohne
+  Byte-Order-Mark; was kein gültiges UTF-8 ist, gilt als windows-1252.
+Beim Import wird jeder Text in Codepage 437 umgesetzt und auf 30 Zeichen
+  gekürzt; fehlende Zeichen werden '?', Zeilenumbrüche und Steuerzeichen
+  Leerzeichen, und jede so geänderte Adresse wird genannt. Von mehr als 400
+  Adressen werden die ersten 400 geschrieben. EINGABE - ist die Standardeingabe.
+Eine vorhandene Ausgabedatei wird nur mit --force ersetzt; die alte bleibt als
+  NAME.BAK. Meldungen kommen auf stderr. Exit-Status: 0 erledigt, 1 Fehler in
+  Eingabe oder Datei (dann ist nichts geschrieben), 2 falscher Aufruf.
 )";
 
 namespace {

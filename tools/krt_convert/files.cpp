@@ -1,15 +1,15 @@
 #include "files.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
-#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/posix_file_system.h"
 
 namespace krt::convert {
 
@@ -58,60 +58,24 @@ class Descriptor {
   int fd_;
 };
 
-// The temporary file is removed unless it has been renamed into place.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const std::filesystem::path& directory)
-      : path_((directory / ".krt-convert-XXXXXX").string()) {
-    std::vector<char> name(path_.begin(), path_.end());
-    name.push_back('\0');
-    fd_ = ::mkstemp(name.data());
-    path_ = name.data();
+// Why a save failed, from the code the file system reports.
+std::string SaveReason(const IoStatus& status) {
+  switch (status.code) {
+    case kFileNotFound:
+      return "Verzeichnis nicht gefunden";
+    case kInvalidName:
+      return "kein gültiger Dateiname";
+    case kAccessDenied:
+      return "keine Berechtigung";
+    case kDiskFull:
+      return "kein Platz mehr auf dem Datenträger";
+    case kWriteProtected:
+      return "Dateisystem nur lesbar";
+    case kDriveNotReady:
+      return "Ein-/Ausgabefehler";
+    default:
+      return "Schreibfehler " + std::to_string(status.code);
   }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!kept_) ::unlink(path_.c_str());
-  }
-  int Fd() const { return fd_; }
-  const std::string& Path() const { return path_; }
-  // Closes now, so that a failing close is noticed.
-  bool CloseDescriptor() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-  void Keep() { kept_ = true; }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-  bool kept_ = false;
-};
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-// New files get the usual permissions (0666 less the umask); a replaced file keeps its own.
-mode_t NewFileMode(const std::string& path) {
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0) return existing.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-void SyncDirectory(const std::filesystem::path& directory) {
-  Descriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY));
-  if (fd.Get() >= 0) ::fsync(fd.Get());
 }
 
 }  // namespace
@@ -138,35 +102,17 @@ std::optional<std::string> ReadInput(const std::string& path, std::string& bytes
 std::optional<std::string> WriteOutput(const std::string& path, std::string_view bytes,
                                        bool replace) {
   const std::filesystem::path target(path);
-  std::filesystem::path directory = target.parent_path();
-  if (directory.empty()) directory = ".";
-  if (!replace && ::access(path.c_str(), F_OK) == 0) return Failure("Schreiben von", path, EEXIST);
-
-  TemporaryFile temporary(directory);
-  if (temporary.Fd() < 0) return Failure("Schreiben von", path, errno);
-  const mode_t mode = NewFileMode(path);
-  if (!WriteAll(temporary.Fd(), bytes) || ::fchmod(temporary.Fd(), mode) != 0 ||
-      ::fsync(temporary.Fd()) != 0 || !temporary.CloseDescriptor()) {
-    return Failure("Schreiben von", path, errno);
+  const std::string fileName = target.filename().string();
+  // The file system takes names as code page 437 texts.
+  const std::string name = Utf8ToCp437(fileName);
+  if (fileName.empty() || Cp437ToUtf8(name) != fileName) {
+    return "Schreiben von " + path + ": der Dateiname hat Zeichen außerhalb von Codepage 437";
   }
-  if (replace) {
-    if (::rename(temporary.Path().c_str(), path.c_str()) != 0) {
-      return Failure("Schreiben von", path, errno);
-    }
-    temporary.Keep();
-  } else if (::link(temporary.Path().c_str(), path.c_str()) != 0) {
-    // link() refuses to replace; a file system without hard links gets the plain rename.
-    const int error = errno;
-    if (error != EPERM && error != ENOTSUP && error != EXDEV) {
-      return Failure("Schreiben von", path, error);
-    }
-    if (::access(path.c_str(), F_OK) == 0) return Failure("Schreiben von", path, EEXIST);
-    if (::rename(temporary.Path().c_str(), path.c_str()) != 0) {
-      return Failure("Schreiben von", path, errno);
-    }
-    temporary.Keep();
-  }
-  SyncDirectory(directory);
+  PosixFileSystem files =
+      target.has_parent_path() ? PosixFileSystem(target.parent_path()) : PosixFileSystem();
+  if (!replace && files.Exists(name)) return Failure("Schreiben von", path, EEXIST);
+  const IoStatus saved = files.SaveFile(name, bytes);
+  if (!saved.Ok()) return "Schreiben von " + path + ": " + SaveReason(saved);
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
-// Reading the input and writing the output of a conversion. The output is written the way the
-// program saves: a temporary file in the same directory, flushed, then renamed over the
-// target, so that a failure never leaves a half-written file.
+// Reading the input and writing the output of a conversion. The output is saved by the
+// program's own file system code: a temporary file in the same directory, flushed, then
+// renamed over the target, so that a failure never leaves a half-written file; a replaced file
+// is kept as NAME.BAK.
 #pragma once
 
 #include <optional>
@@ -13,7 +14,7 @@ namespace krt::convert {
 std::optional<std::string> ReadInput(const std::string& path, std::string& bytes);
 
 // Writes the file safely. Without `replace` an existing file stays untouched and the write
-// fails; the check and the write are one step, so no other program can slip in between.
+// fails.
 std::optional<std::string> WriteOutput(const std::string& path, std::string_view bytes,
                                        bool replace);
 
