@@ -116,5 +116,23 @@ TEST(SearchNotFound, MessageEndsInNineBlanks) {
   EXPECT_EQ(FirstDifference(d.Before(), d.After()), "");
 }
 
+// A page prompt reads one key code: a cursor key's 0 turns the page, and its key code is what
+// the next read gets, without a wait. On a page before the last that turns the next page too;
+// on the last page the main menu gets the code and moves its bar.
+TEST(SearchShowAll, CursorKeyAtAPagePromptLeavesItsCodeForTheNextRead) {
+  const std::vector<AddressTexts> three = {{"Adler"}, {"Berg"}, {"Claus"}};
+  DialogDriver early(three);
+  early.OpenMenuItem(kSearchItem).Press({keys::Char('j'), keys::kDown, keys::kEnter}).Run();
+  EXPECT_EQ(early.ShownAddresses(kDialogArea),
+            (std::vector<ShownAddress>{{1, "Adler"}, {3, "Claus"}}));
+  EXPECT_EQ(FirstDifference(early.Before(), early.After()), "");
+
+  DialogDriver last(three);
+  last.OpenMenuItem(kSearchItem);
+  last.Press({keys::Char('j'), keys::kEnter, keys::kEnter, keys::kDown}).Run();
+  EXPECT_EQ(last.ShownAddresses(kDialogArea).size(), 3u);
+  EXPECT_EQ(FirstDifference(last.After(), MainScreenWith(3, kSearchItem + 1)), "");
+}
+
 }  // namespace
 }  // namespace krt::testing
