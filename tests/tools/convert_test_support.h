@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "book/address_table.h"
+#include "krt_convert/unicode_text.h"
 #include "platform/cp437.h"
 
 namespace krt::convert {
@@ -43,6 +44,26 @@ inline std::vector<Texts> AddressesOf(const AddressTable& table) {
     addresses.push_back(texts);
   }
   return addresses;
+}
+
+// UTF-16 as Windows programs save "Unicode" text, with its byte-order mark.
+inline std::string Utf16(std::string_view utf8, bool littleEndian) {
+  std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  const std::u32string text = DecodeUtf8(utf8).value();
+  for (const char32_t c : text) {
+    std::u16string units;
+    if (c >= 0x10000) {
+      units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      units += static_cast<char16_t>(c);
+    }
+    for (const char16_t unit : units) {
+      const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+      out += littleEndian ? std::string{low, high} : std::string{high, low};
+    }
+  }
+  return out;
 }
 
 }  // namespace krt::convert

@@ -65,6 +65,14 @@ TEST(CsvImportTest, Windows1252WithoutByteOrderMarkAndLowerCaseHeader) {
             (std::vector<Texts>{{"Müller", "Jörg", "Straße 1", "? 5", ""}}));
 }
 
+TEST(CsvImportTest, Utf16WithByteOrderMarkInEitherByteOrder) {
+  for (const bool littleEndian : {true, false}) {
+    EXPECT_EQ(
+        Import(Utf16("Name,Vorname,Strasse,PLZ/Ort,Telefon\r\nGroß,Jörg 😀,,,\r\n", littleEndian)),
+        (std::vector<Texts>{{"Groß", "Jörg ?", "", "", ""}}));
+  }
+}
+
 struct BadCsv {
   std::string name;
   std::string input;

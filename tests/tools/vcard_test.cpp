@@ -105,6 +105,12 @@ TEST(VcardImportTest, SeveralCardsOfMixedVersionsWithLfLineEnds) {
   EXPECT_EQ(EncodeUtf8(parsed.addresses[2].fields[AddressTable::kSurname]), "Öberg");
 }
 
+TEST(VcardImportTest, Utf16WithByteOrderMark) {
+  EXPECT_EQ(
+      Import(Utf16(kCard40, true)).addresses,
+      (std::vector<Texts>{{"Öberg", "Åsa", "Storgatan 1", "11122 Stockholm", "+46-70-123-4567"}}));
+}
+
 TEST(VcardImportTest, NamesComeFromNAndOnlyWithoutNFromFn) {
   const Imported imported = Import(
       "BEGIN:VCARD\nVERSION:4.0\nFN:Stadtwerke München\nTEL:089 2361\nEND:VCARD\n"

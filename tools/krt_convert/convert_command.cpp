@@ -27,7 +27,8 @@ import vcard: 2.1, 3.0 und 4.0, mehrere Karten, Faltung, quoted-printable,
   ADR zählt das erste. Name und Vorname kommen aus N; ohne N wird FN der Name,
   außer FN wiederholt nur Telefon, Strasse, PLZ/Ort.
 import csv: Kopfzeile wie oben, Komma oder Semikolon, mit oder ohne
-  Byte-Order-Mark; was kein gültiges UTF-8 ist, gilt als windows-1252.
+  Byte-Order-Mark; was kein gültiges UTF-8 ist, gilt als windows-1252. Beide
+  Formate werden auch als UTF-16 mit Byte-Order-Mark gelesen.
 Beim Import wird jeder Text in Codepage 437 umgesetzt und auf 30 Zeichen
   gekürzt; fehlende Zeichen werden '?', Zeilenumbrüche und Steuerzeichen
   Leerzeichen, und jede so geänderte Adresse wird genannt. Von mehr als 400

@@ -169,7 +169,7 @@ ParsedInput ParseCsv(std::string_view bytes) {
     result.error = InputError{1, "die Datei ist leer; " + HeaderMessage()};
     return result;
   }
-  const std::u32string text = DecodeCsvText(bytes);
+  const std::u32string text = DecodeCsvText(Utf16ToUtf8(std::string(bytes)));
   std::optional<CsvReader> reader;
   for (const char32_t separator : {U',', U';'}) {
     CsvReader candidate(text, separator);

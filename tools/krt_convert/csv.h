@@ -19,8 +19,8 @@ enum class CsvStyle { kPlain, kExcel };
 std::string ExportCsv(const AddressTable& table, CsvStyle style);
 
 // The header must name the five texts; it also tells the separator (comma or semicolon).
-// UTF-8 with or without a byte-order mark; a file that is not valid UTF-8 is read as
-// windows-1252. Empty lines are skipped; a row may leave out fields at its end.
+// UTF-8 with or without a byte-order mark, or UTF-16 with one; a file that is not valid UTF-8
+// is read as windows-1252. Empty lines are skipped; a row may leave out fields at its end.
 ParsedInput ParseCsv(std::string_view bytes);
 
 }  // namespace krt::convert

@@ -153,6 +153,28 @@ std::string EncodeUtf8(std::u32string_view text) {
   return out;
 }
 
+std::string Utf16ToUtf8(std::string bytes) {
+  const bool little = bytes.starts_with("\xFF\xFE");
+  if (!little && !bytes.starts_with("\xFE\xFF")) return bytes;
+  const auto unit = [&](std::size_t at) -> char32_t {
+    const auto first = static_cast<unsigned char>(bytes[at]);
+    const auto second = static_cast<unsigned char>(bytes[at + 1]);
+    return little ? (second << 8 | first) : (first << 8 | second);
+  };
+  std::u32string text;
+  for (std::size_t at = 2; at + 1 < bytes.size(); at += 2) {
+    const char32_t code = unit(at);
+    if (code >= 0xD800 && code < 0xDC00 && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 &&
+        unit(at + 2) < 0xE000) {
+      text += 0x10000 + ((code - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+      at += 2;
+    } else {
+      text += (code >= 0xD800 && code < 0xE000) ? char32_t{0xFFFD} : code;
+    }
+  }
+  return EncodeUtf8(text);
+}
+
 std::string DecodeQuotedPrintable(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -23,6 +23,10 @@ std::u32string DecodeText(std::string_view bytes, Charset charset);
 
 std::string EncodeUtf8(std::u32string_view text);
 
+// Windows programs save "Unicode" files as UTF-16 with a byte-order mark: such bytes come back
+// as UTF-8 (without the mark, broken surrogates as U+FFFD); any other bytes are left as they are.
+std::string Utf16ToUtf8(std::string bytes);
+
 // "=XX" becomes the byte XX; an '=' at a line end is a soft line break and disappears; any other
 // '=' is kept as it is, as mail clients do with broken input.
 std::string DecodeQuotedPrintable(std::string_view text);

@@ -407,8 +407,10 @@ VcardExport ExportVcard(const AddressTable& table) {
   return result;
 }
 
-ParsedInput ParseVcard(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+ParsedInput ParseVcard(std::string_view input) {
+  const std::string utf8 = Utf16ToUtf8(std::string(input));
+  std::string_view bytes = utf8;
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   return VcardReader(bytes).Read();
 }
 

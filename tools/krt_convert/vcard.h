@@ -21,7 +21,8 @@ struct VcardExport {
 // blanks gives no card.
 VcardExport ExportVcard(const AddressTable& table);
 
-// Every card of the file, with the first N, FN, ADR and TEL of each.
+// Every card of the file, with the first N, FN, ADR and TEL of each. The file may also be
+// UTF-16 with a byte-order mark.
 ParsedInput ParseVcard(std::string_view bytes);
 
 // The leading 4- or 5-digit postcode of a "PLZ/Ort" text and the rest, so that
