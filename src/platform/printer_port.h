@@ -22,7 +22,7 @@ class PrinterChannel {
   // kPrinterNotReady or kPrinterFailed when it took none of it.
   virtual IoStatus WriteTextLine(std::string_view cp437) = 0;
   // Sends what is held back and closes. A failure, also an earlier one of the destination,
-  // comes with a German text for the user in `detail`.
+  // comes with a German text for the user in `detail`, in UTF-8 (it may quote the system).
   virtual IoStatus Close() = 0;
 };
 
