@@ -373,6 +373,11 @@ IoStatus PosixFileSystem::SaveFile(const std::string& name, std::string_view byt
     if (!S_ISREG(old.st_mode)) {
       return IoStatus{kAccessDenied, systemName + " is not a regular file", IoStep::kOpen};
     }
+    // A rename would replace a file the user made read-only; emptying it would fail, so the
+    // save fails as that would.
+    if (::access(target.c_str(), W_OK) != 0) {
+      return Failure(errno, kAccessDenied, IoStep::kOpen, systemName + " may not be written");
+    }
     replacing = true;
   } else if (errno != ENOENT) {
     return Failure(errno, kWriteFault, IoStep::kOpen, "cannot examine " + systemName);

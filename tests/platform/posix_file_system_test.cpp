@@ -221,6 +221,19 @@ TEST_F(FailedSaveTest, InAReadOnlyDirectory) {
   ExpectOldFileKept(status, {"MEIER.KRT"});
 }
 
+TEST_F(FailedSaveTest, OverAReadOnlyFile) {
+  if (RunningAsRoot()) {
+    std::cout << "skipped: root may write a read-only file\n";
+    GTEST_SKIP() << "root may write a read-only file";
+  }
+  Put("MEIER.KRT", oldBytes);
+  fs::permissions(directory / "MEIER.KRT", fs::perms(0444));
+  const IoStatus status = PosixFileSystem(directory).SaveFile("MEIER.KRT", newBytes);
+  EXPECT_EQ(status.code, kAccessDenied);
+  EXPECT_EQ(status.step, IoStep::kOpen);
+  ExpectOldFileKept(status, {"MEIER.KRT"});
+}
+
 // A file size limit makes the write fail as a full disk would, for root too.
 TEST_F(FailedSaveTest, WhenTheDiskIsFull) {
   Put("MEIER.KRT", oldBytes);
