@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/cp437.h"
@@ -41,6 +42,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kDefaultD
 constexpr int kDrainMilliseconds = 2000;
 // How much of a command's output a failure report quotes.
 constexpr std::size_t kQuotedOutput = 160;
+constexpr int kExitPollMilliseconds = 10;
+constexpr int kTermGraceMilliseconds = 1000;
 
 std::string SystemError(int error) {
   return std::strerror(error);
@@ -246,7 +249,8 @@ std::string QuotedOutput(int fd) {
 // to the terminal, and are quoted when it fails.
 class CommandChannel : public DescriptorChannel {
  public:
-  explicit CommandChannel(PrinterDestination destination) : destination_(std::move(destination)) {}
+  CommandChannel(PrinterDestination destination, int exitWaitMs)
+      : destination_(std::move(destination)), exitWaitMs_(exitWaitMs) {}
   CommandChannel(const CommandChannel&) = delete;
   CommandChannel& operator=(const CommandChannel&) = delete;
   ~CommandChannel() override { Close(); }
@@ -275,8 +279,12 @@ class CommandChannel : public DescriptorChannel {
       failure_ = "Der Druckbefehl " + Name() + " hat nicht alles angenommen.";
     }
     fd_.Reset();  // end of input: the command finishes its job
-    const int status = WaitForExit();
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+    bool stopped = false;
+    const int status = AwaitExit(stopped);
+    if (stopped) {
+      failure_ = "Der Druckbefehl " + Name() + " endete nicht von selbst und wurde nach " +
+                 std::to_string(exitWaitMs_ / 1000) + " Sekunden abgebrochen.";
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
       failure_ = "Der Druckbefehl " + Name() + " endete mit Status " +
                  std::to_string(WEXITSTATUS(status)) + ".";
     } else if (WIFSIGNALED(status)) {
@@ -377,7 +385,35 @@ class CommandChannel : public DescriptorChannel {
     return status;
   }
 
+  std::optional<int> WaitForExitWithin(int milliseconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+      int status = 0;
+      const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+      if (ended == pid_ || (ended < 0 && errno != EINTR)) {
+        pid_ = -1;
+        return status;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+      ::poll(nullptr, 0, kExitPollMilliseconds);
+    }
+  }
+
+  // The exit status. A command that is still running after the printout has gone to it (one
+  // that waits for a network peer, say) would hold the dialogue: it is stopped, and `stopped`
+  // says so.
+  int AwaitExit(bool& stopped) {
+    if (const auto status = WaitForExitWithin(exitWaitMs_)) return *status;
+    stopped = true;
+    ::kill(pid_, SIGTERM);
+    if (const auto status = WaitForExitWithin(kTermGraceMilliseconds)) return *status;
+    ::kill(pid_, SIGKILL);
+    return WaitForExit();
+  }
+
   PrinterDestination destination_;
+  int exitWaitMs_;
   Fd output_;
   pid_t pid_ = -1;
   std::string failure_;
@@ -453,7 +489,9 @@ std::map<std::string, std::string> ReadEnvironment() {
 
 PosixPrinterPorts::PosixPrinterPorts() : PosixPrinterPorts(ReadEnvironment()) {}
 
-PosixPrinterPorts::PosixPrinterPorts(const std::map<std::string, std::string>& environment) {
+PosixPrinterPorts::PosixPrinterPorts(const std::map<std::string, std::string>& environment,
+                                     int commandExitWaitMs)
+    : commandExitWaitMs_(commandExitWaitMs) {
   const auto lookUp = [&](const std::string& name) {
     const auto found = environment.find(name);
     return found == environment.end() ? std::string() : found->second;
@@ -481,7 +519,8 @@ PrinterDestination PosixPrinterPorts::DestinationOf(std::string_view portName) c
 std::unique_ptr<PrinterChannel> PosixPrinterPorts::OpenTextWrite(std::string_view portName) {
   const auto found = destinations_.find(portName);
   if (found == destinations_.end()) return std::make_unique<UnknownPortChannel>(portName);
-  if (found->second.IsCommand()) return std::make_unique<CommandChannel>(found->second);
+  if (found->second.IsCommand())
+    return std::make_unique<CommandChannel>(found->second, commandExitWaitMs_);
   return std::make_unique<PathChannel>(found->second);
 }
 

@@ -35,8 +35,12 @@ class PosixPrinterPorts : public PrinterPorts {
  public:
   // Reads the KRT_ variables and PATH from the environment, once.
   PosixPrinterPorts();
-  // Takes the variables (KRT_LPT1 .., PATH) from the map instead of the environment.
-  explicit PosixPrinterPorts(const std::map<std::string, std::string>& environment);
+  // Takes the variables (KRT_LPT1 .., PATH) from the map instead of the environment. A print
+  // command still running `commandExitWaitMs` after its input ended is stopped.
+  explicit PosixPrinterPorts(const std::map<std::string, std::string>& environment,
+                             int commandExitWaitMs = kCommandExitWaitMs);
+
+  static constexpr int kCommandExitWaitMs = 10000;
 
   // The destination of "LPT1" .. "COM4"; an unknown name has an empty path.
   PrinterDestination DestinationOf(std::string_view portName) const;
@@ -45,6 +49,7 @@ class PosixPrinterPorts : public PrinterPorts {
 
  private:
   std::map<std::string, PrinterDestination, std::less<>> destinations_;
+  int commandExitWaitMs_;
 };
 
 }  // namespace krt

@@ -300,6 +300,16 @@ TEST(CommandPortTest, CommandThatStopsReadingFailsWithoutKillingTheProgram) {
   EXPECT_EQ(channel->Close().code, kPrinterFailed);
 }
 
+TEST(CommandPortTest, CommandThatDoesNotEndIsStoppedAndReported) {
+  PosixPrinterPorts ports(Env{{"KRT_COM4", "|sleep 30"}}, 200);
+  auto channel = ports.OpenTextWrite("COM4");
+  ASSERT_TRUE(channel->WriteTextLine(kNumberLine).Ok());  // the pipe takes it; sleep never reads
+  const IoStatus closed = channel->Close();
+  EXPECT_EQ(closed.code, kPrinterFailed);
+  EXPECT_NE(closed.detail.find("sleep endete nicht von selbst"), std::string::npos)
+      << closed.detail;
+}
+
 TEST(CommandPortTest, RunThatPrintedNothingStartsNoCommand) {
   const ScratchDirectory dir;
   WriteRecordingLp(dir);
