@@ -1,7 +1,6 @@
 #include "csv.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -105,13 +104,6 @@ class CsvReader {
   std::optional<InputError> error_;
 };
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return out;
-}
-
 bool IsEmpty(const std::u32string& field) {
   return field.empty();
 }
@@ -124,7 +116,8 @@ bool IsHeader(const Row& row) {
     std::string label = EncodeUtf8(row.fields[k]);
     label.erase(0, label.find_first_not_of(' '));
     label.erase(label.find_last_not_of(' ') + 1);
-    if (k >= kFieldLabels.size() ? !label.empty() : Upper(label) != Upper(kFieldLabels[k])) {
+    if (k >= kFieldLabels.size() ? !label.empty()
+                                 : AsciiUpper(label) != AsciiUpper(kFieldLabels[k])) {
       return false;
     }
   }

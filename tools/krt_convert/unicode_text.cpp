@@ -16,13 +16,6 @@ constexpr std::array<char32_t, 32> kWindows1252High = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return out;
-}
-
 char32_t Windows1252(unsigned char byte) {
   if (byte >= 0x80 && byte < 0xA0) return kWindows1252High[byte - 0x80];
   return byte;
@@ -70,8 +63,15 @@ int Base64Value(char c) {
 
 }  // namespace
 
+std::string AsciiUpper(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return out;
+}
+
 std::optional<Charset> CharsetByName(std::string_view name) {
-  const std::string upper = Upper(name);
+  const std::string upper = AsciiUpper(name);
   if (upper == "UTF-8" || upper == "UTF8") return Charset::kUtf8;
   if (upper == "US-ASCII" || upper == "ASCII" || upper == "ISO-8859-1" || upper == "ISO8859-1" ||
       upper == "ISO_8859-1" || upper == "LATIN1" || upper == "WINDOWS-1252" || upper == "CP1252") {

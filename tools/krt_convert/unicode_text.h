@@ -8,6 +8,9 @@
 
 namespace krt::convert {
 
+// The text with the letters a-z as capitals; names of properties and parameters compare this way.
+std::string AsciiUpper(std::string_view text);
+
 enum class Charset { kUtf8, kWindows1252, kLatin9, kCp437 };
 
 // The character set a name such as "UTF-8", "ISO-8859-1" or "windows-1252" stands for (case

@@ -1,6 +1,5 @@
 #include "vcard.h"
 
-#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -69,7 +68,7 @@ void AppendCard(std::string& out, const AddressTable& table, int first) {
   const auto utf8 = [&](int offset) {
     return EscapeText(Cp437ToUtf8(table.Field(first + offset)));
   };
-  const auto& field = [&](int offset) -> const std::string& { return table.Field(first + offset); };
+  const auto field = [&](int offset) -> const std::string& { return table.Field(first + offset); };
   out += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
   AppendFolded(out, "FN:" + EscapeText(FormattedName(table, first)));
   if (!field(AddressTable::kSurname).empty() || !field(AddressTable::kFirstName).empty()) {
@@ -108,13 +107,6 @@ std::vector<PhysicalLine> SplitLines(std::string_view bytes) {
   return lines;
 }
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return out;
-}
-
 struct Property {
   std::string name;  // upper case, without group
   std::string encoding;
@@ -142,17 +134,17 @@ std::optional<Property> ParseProperty(std::string_view line) {
   if (colon == std::string_view::npos) return std::nullopt;
   std::string_view name = parts.front();
   if (const auto dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
-  property.name = Upper(name);
+  property.name = AsciiUpper(name);
   for (std::size_t k = 1; k < parts.size(); ++k) {
     const std::string_view parameter = parts[k];
     const auto equals = parameter.find('=');
-    const std::string key = Upper(parameter.substr(0, equals));
+    const std::string key = AsciiUpper(parameter.substr(0, equals));
     std::string value;
     if (equals != std::string_view::npos) {
       std::string_view raw = parameter.substr(equals + 1);
       if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"')
         raw = raw.substr(1, raw.size() - 2);
-      value = Upper(raw);
+      value = AsciiUpper(raw);
     }
     if (key == "ENCODING") property.encoding = value;
     if (key == "CHARSET") property.charset = value;
@@ -294,7 +286,7 @@ class VcardReader {
   // Quoted-printable values go on after a soft line break ('=' at the line end).
   void JoinSoftLineBreaks(std::string& value) {
     while (!value.empty() && value.back() == '=' && next_ < lines_.size() &&
-           Upper(lines_[next_].text) != "END:VCARD") {
+           AsciiUpper(lines_[next_].text) != "END:VCARD") {
       value.pop_back();
       value += lines_[next_++].text;
     }
@@ -321,7 +313,7 @@ class VcardReader {
   }
 
   void Begin(int number, const Property& property) {
-    if (depth_ == 0 && Upper(property.value) != "VCARD") {
+    if (depth_ == 0 && AsciiUpper(property.value) != "VCARD") {
       return Fail(number, "BEGIN:VCARD erwartet");
     }
     if (depth_++ == 0) {
