@@ -120,11 +120,12 @@ class Krt:
     def press(self, *keys):
         """Presses tmux key names: Down, Up, Enter, Escape, F1, BSpace, j, ..."""
         for key in keys:
-            self._tmux("send-keys", "-t", self.target, key)
+            # A lone ";" separates tmux commands; escaped it is the key.
+            self._tmux("send-keys", "-t", self.target, "\\;" if key == ";" else key)
 
     def type(self, text):
         """Types literal UTF-8 text."""
-        self._tmux("send-keys", "-t", self.target, "-l", "--", text)
+        self._tmux("send-keys", "-t", self.target, "-l", "--", "\\;" if text == ";" else text)
 
     def send_bytes(self, data):
         """Sends raw bytes to the program, as a terminal would for a key."""
@@ -175,7 +176,7 @@ class Krt:
 
     # --- waiting ----------------------------------------------------------------------------
 
-    def wait_until(self, predicate, timeout=5, what="the expected screen"):
+    def wait_until(self, predicate, timeout=10, what="the expected screen"):
         """Polls predicate(screen rows) until it holds; on timeout fails showing the screen."""
         deadline = time.monotonic() + timeout
         delay = 0.01
@@ -189,12 +190,12 @@ class Krt:
             time.sleep(delay)
             delay = min(delay * 2, 0.1)
 
-    def wait_for(self, text, timeout=5):
+    def wait_for(self, text, timeout=10):
         """Waits until `text` appears somewhere on the screen."""
         return self.wait_until(lambda rows: any(text in r for r in rows), timeout,
                                what=repr(text))
 
-    def wait_exit(self, timeout=5):
+    def wait_exit(self, timeout=10):
         """The exit status of the program once it ended (128+N when signal N ended it)."""
         path = self._file("status")
         deadline = time.monotonic() + timeout

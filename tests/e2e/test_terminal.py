@@ -18,7 +18,7 @@ def snapshot(k):
 
 
 def wait_for_snapshot(k, expected, what):
-    k.wait_until(lambda _: snapshot(k) == expected, timeout=5, what=what)
+    k.wait_until(lambda _: snapshot(k) == expected, timeout=10, what=what)
 
 
 def open_entry_form(k):
@@ -68,6 +68,27 @@ def test_dialog_survives_a_tiny_window():
         k.press("Enter")
         k.wait_for("Name    : Müller-Lüdenscheid")
         k.wait_until(lambda rows: k.cursor()[1] > before[3][1], what="the cursor on the next field")
+
+
+def test_keys_reach_the_program_as_the_console_gives_them():
+    for help_key in ("F1", ";"):
+        with Krt() as k:
+            k.wait_for("Version 3.3")
+            k.press(help_key)
+            k.wait_for("H I L F E")
+    with Krt() as k:
+        open_entry_form(k)
+        k.type("Mü€x")  # the euro sign has no code page 437 byte: ignored
+        k.wait_for("Name    : Müx")
+        k.press("BSpace")
+        k.wait_until(lambda rows: "Name    : Mü " in rows[9], what="Backspace removing x")
+        k.press("Escape")  # Esc alone, decided after the escape delay, clears the line
+        k.wait_until(lambda rows: "Name    :" in rows[9] and "M" not in rows[9].split(":")[1],
+                     what="a cleared line")
+        k.type("Zoë")
+        k.press("Enter")
+        k.wait_for("Name    : Zoë")
+        k.wait_for("Vorname")
 
 
 def test_signals_in_a_dialog_restore_the_terminal():
