@@ -6,6 +6,8 @@
 #include "files.h"
 #include "files/address_file.h"
 #include "imported_address.h"
+#include "platform/cp437.h"
+#include "unicode_text.h"
 #include "vcard.h"
 
 namespace krt::convert {
@@ -46,15 +48,17 @@ std::variant<Format, UsageError> FormatByName(const std::string& name) {
   return UsageError{"unbekanntes Format \"" + name + "\" (vcard oder csv)"};
 }
 
-// Loadable by the program's dialogs: at most 8 characters before ".KRT", no small letters.
+// Loadable by the program's dialogs, which take at most 8 typed characters and add ".KRT";
+// case does not matter to them.
 bool IsProgramFileName(const std::string& path) {
-  const std::string name = path.substr(path.rfind('/') + 1);
+  const std::string name = Utf8ToCp437(path.substr(path.rfind('/') + 1));
   const auto dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0 || dot > 8 || name.substr(dot) != ".KRT") return false;
-  for (const char c : name) {
-    if (c >= 'a' && c <= 'z') return false;
-  }
-  return true;
+  return dot != std::string::npos && dot > 0 && dot <= 8 && AsciiUpper(name.substr(dot)) == ".KRT";
+}
+
+// "1 Adresse", "2 Adressen".
+std::string Count(int count, const std::string& one, const std::string& many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 void Say(std::ostream& err, const std::string& message) {
@@ -78,10 +82,10 @@ int Export(const Options& options, std::ostream& out, std::ostream& err) {
     VcardExport vcard = ExportVcard(table);
     for (const auto& note : vcard.notes) Say(err, note);
     result = std::move(vcard.bytes);
-    what = std::to_string(table.recordCount - static_cast<int>(vcard.notes.size())) + " Karten";
+    what = Count(table.recordCount - static_cast<int>(vcard.notes.size()), "Karte", "Karten");
   } else {
     result = ExportCsv(table, options.excel ? CsvStyle::kExcel : CsvStyle::kPlain);
-    what = std::to_string(table.recordCount) + " Adressen";
+    what = Count(table.recordCount, "Adresse", "Adressen");
   }
   if (options.output.empty()) {
     out << result << std::flush;
@@ -118,12 +122,12 @@ int Import(const Options& options, std::ostream& err) {
     Say(err, *failure + "; nichts geschrieben.");
     return kFailed;
   }
-  Say(err,
-      std::to_string(table.recordCount) + " Adressen nach " + options.output + " geschrieben.");
+  Say(err, Count(table.recordCount, "Adresse", "Adressen") + " nach " + options.output +
+               " geschrieben.");
   if (!IsProgramFileName(options.output)) {
     Say(err,
-        "Hinweis: K.R.T. lädt nur Dateien wie ADRESSEN.KRT (höchstens 8 Zeichen vor .KRT, "
-        "Großbuchstaben) aus seinem Verzeichnis.");
+        "Hinweis: K.R.T. lädt nur Dateien NAME.KRT mit höchstens 8 Zeichen vor .KRT aus "
+        "seinem Arbeitsverzeichnis.");
   }
   return kSuccess;
 }
