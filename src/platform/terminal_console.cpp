@@ -8,6 +8,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -108,6 +109,7 @@ class TerminalConsole::Terminal {
   ~Terminal() = default;
 
   Key WaitForKey(const Screen& screen);
+  std::optional<Key> WaitForKeyWithin(const Screen& screen, int milliseconds);
   void Sleep(const Screen& screen, int milliseconds);
 
  private:
@@ -329,6 +331,23 @@ Key TerminalConsole::Terminal::WaitForKey(const Screen& screen) {
   }
 }
 
+std::optional<Key> TerminalConsole::Terminal::WaitForKeyWithin(const Screen& screen,
+                                                              int milliseconds) {
+  const long deadline = NowMs() + milliseconds;
+  if (size_.HoldsScreen()) WaitForInput(0);
+  if (const auto key = decoder_.Next(NowMs())) return key;
+  Show(screen);
+  for (;;) {
+    if (const auto key = decoder_.Next(NowMs())) return key;
+    const long left = deadline - NowMs();
+    if (left <= 0) return std::nullopt;
+    const long undecided = decoder_.MillisecondsUntilDecided(NowMs()).value_or(left);
+    WaitForInput(std::min(left, undecided));
+    // A window change wakes the wait early; show the picture in the new size.
+    Show(screen);
+  }
+}
+
 void TerminalConsole::Terminal::Sleep(const Screen& screen, int milliseconds) {
   const long deadline = NowMs() + milliseconds;
   Show(screen);
@@ -361,6 +380,10 @@ Date TerminalConsole::GetDate() {
 
 Key TerminalConsole::WaitForKey() {
   return terminal_->WaitForKey(screen_);
+}
+
+std::optional<Key> TerminalConsole::WaitForKeyWithin(int milliseconds) {
+  return terminal_->WaitForKeyWithin(screen_, milliseconds);
 }
 
 }  // namespace krt

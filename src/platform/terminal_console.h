@@ -29,6 +29,7 @@ class TerminalConsole : public Console {
 
  protected:
   Key WaitForKey() override;
+  std::optional<Key> WaitForKeyWithin(int milliseconds) override;
 
  private:
   class Terminal;

@@ -117,6 +117,24 @@ def test_fifo_without_reader_blinks_then_prints_when_a_reader_comes():
                   f"received {received!r}\nexpected {printout(ADDRESSES)!r}")
 
 
+def test_escape_on_the_notice_returns_to_the_menu_with_the_addresses_kept():
+    with tempfile.TemporaryDirectory() as directory:
+        fifo = os.path.join(directory, "printer")
+        os.mkfifo(fifo)
+        with start(directory, {"KRT_LPT1": fifo}) as k:
+            open_print_box(k)
+            k.press("Enter")
+            k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
+            k.press("j")
+            k.wait_for(NOTICE)
+            k.press("Escape")
+            rows = back_at_menu(k)
+            check("Einträge : 2" in "".join(rows), "the addresses are still held:\n" +
+                  format_screen(rows))
+            k.press("Down", "Enter")  # the bar stayed on item 5; the program still answers
+            k.wait_for("Speichern der Adressen")
+
+
 def test_com2_prints_into_a_regular_file():
     with tempfile.TemporaryDirectory() as directory:
         target = os.path.join(directory, "com2.txt")
