@@ -98,6 +98,11 @@ std::string TerminfoString(const char* name) {
   return value;
 }
 
+std::string TerminalName() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr ? term : "";
+}
+
 // A window change only has to wake the wait; the new size is read where the screen is shown.
 void OnWindowChange(int) {}
 
@@ -173,14 +178,17 @@ void TerminalConsole::Terminal::WatchWindowChanges() {
 void TerminalConsole::Terminal::OpenCurses() {
   curses_ = newterm(nullptr, stdout, stdin);
   if (curses_ == nullptr) {
-    const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("Der Terminaltyp \"") + (term ? term : "") +
+    throw std::runtime_error(std::string("Der Terminaltyp \"") + TerminalName() +
                              "\" ist unbekannt (Umgebungsvariable TERM).");
   }
   guard_.PushUndo([screen = curses_] {
     endwin();
     delscreen(screen);
   });
+  if (TerminfoString("cup").empty()) {
+    throw std::runtime_error(std::string("Der Terminaltyp \"") + TerminalName() +
+                             "\" kann den Cursor nicht frei setzen (Umgebungsvariable TERM).");
+  }
   guard_.SetEmergencyBytes(TerminfoString("sgr0") + TerminfoString("cnorm") +
                            TerminfoString("rmcup"));
   cbreak();
@@ -360,7 +368,7 @@ void TerminalConsole::Terminal::Sleep(const Screen& screen, int milliseconds) {
 
 TerminalConsole::TerminalConsole() {
   if (!isatty(kInputFd) || !isatty(kOutputFd)) {
-    throw std::runtime_error("K.R.T. braucht ein Terminal für Ein- und Ausgabe.");
+    throw std::runtime_error("Ein- und Ausgabe müssen ein Terminal sein.");
   }
   terminal_ = std::make_unique<Terminal>();
 }

@@ -2,8 +2,9 @@
 without a UTF-8 locale."""
 
 import signal
+import subprocess
 
-from krt_e2e import Krt, SHELL_MARKER, check, format_screen, run_tests
+from krt_e2e import Krt, SHELL_MARKER, binary_path, check, format_screen, run_tests
 
 NOTICE = "Bitte auf 80x25 vergrößern"
 
@@ -114,6 +115,20 @@ def test_ctrl_c_typed_in_a_dialog_restores_the_terminal():
         k.press("C-c")
         check(k.wait_exit() == 130, "Ctrl-C ends the program as SIGINT does")
         check(not k.alternate_screen_on() and k.cursor_visible(), "terminal restored")
+
+
+def test_an_unusable_terminal_is_refused_with_a_message():
+    for term, reason in (("nosuchterm", "ist unbekannt"), ("dumb", "kann den Cursor nicht")):
+        with Krt(term=term) as k:
+            code = k.wait_exit()
+            text = "".join(k.screen())
+            check(code == 1, f"TERM={term}: exit status {code}, want 1")
+            check(reason in text and not k.alternate_screen_on(),
+                  f"TERM={term}: the reason on the shell's screen:\n" + format_screen(k.screen()))
+    result = subprocess.run([binary_path()], stdin=subprocess.DEVNULL, capture_output=True,
+                            timeout=10)
+    check(result.returncode == 1 and "Terminal" in result.stderr.decode(),
+          f"without a terminal: status {result.returncode}, message {result.stderr!r}")
 
 
 def test_without_utf8_locale_frames_use_the_line_drawing_set():
