@@ -33,12 +33,19 @@ struct EmergencyRecord {
 };
 EmergencyRecord emergency;
 
-void OnFatalSignal(int signalNumber) {
+bool IsFault(int signalNumber) {
+  for (const int fault : kFaultSignals) {
+    if (fault == signalNumber) return true;
+  }
+  return false;
+}
+
+void OnFatalSignal(int signalNumber, siginfo_t* info, void*) {
   RestoreTerminalNow();
   sigaction(signalNumber, &emergency.previous[signalNumber], nullptr);
-  for (const int fault : kFaultSignals) {
-    if (fault == signalNumber) return;
-  }
+  // A real fault happens again when the handler returns; a fault signal sent by kill does not.
+  const bool sentByProcess = info == nullptr || info->si_code <= 0;
+  if (IsFault(signalNumber) && !sentByProcess) return;
   raise(signalNumber);  // delivered when the handler returns, under the previous action
 }
 
@@ -55,7 +62,8 @@ void BlockSignalsWhile(const std::function<void()>& change) {
 template <typename Signals>
 void InstallHandlers(const Signals& signals) {
   struct sigaction action {};
-  action.sa_handler = OnFatalSignal;
+  action.sa_sigaction = OnFatalSignal;
+  action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   for (const int signalNumber : signals) {
     struct sigaction& previous = emergency.previous[signalNumber];

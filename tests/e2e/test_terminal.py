@@ -109,6 +109,15 @@ def test_signals_in_a_dialog_restore_the_terminal():
                   f"{name}: the shell's screen is back:\n" + format_screen(rows))
 
 
+def test_a_crash_signal_restores_the_terminal_before_the_program_ends():
+    with Krt() as k:
+        open_entry_form(k)
+        k.signal(signal.SIGSEGV)
+        code = k.wait_exit()
+        check(code != 0, "the program ended with a failure status")
+        check(not k.alternate_screen_on() and k.cursor_visible(), "terminal restored")
+
+
 def test_ctrl_c_typed_in_a_dialog_restores_the_terminal():
     with Krt() as k:
         open_entry_form(k)
