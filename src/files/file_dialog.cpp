@@ -15,23 +15,11 @@ constexpr int kBottom = 20;
 constexpr int kWidth = kRight - kLeft + 1;   // 72
 constexpr int kHeight = kBottom - kTop + 1;  // 17
 
-constexpr std::uint8_t kDoubleHorizontal = 205;
-constexpr std::uint8_t kDoubleVertical = 186;
-constexpr std::uint8_t kDoubleTopLeft = 201;
-constexpr std::uint8_t kDoubleTopRight = 187;
-constexpr std::uint8_t kDoubleBottomLeft = 200;
-constexpr std::uint8_t kDoubleBottomRight = 188;
-
 constexpr std::size_t kDirectoryShown = 30;
 constexpr int kListingFirstColumn = 3;
 constexpr int kListingColumnStep = 18;
 constexpr int kListingFirstRow = 6;
 constexpr int kListingEndRow = 16;  // one past the last row of a column
-
-void WriteAt(Console& console, int column, int row, std::uint8_t glyph) {
-  console.MoveCursor(column, row);
-  console.WriteChar(glyph);
-}
 
 // Writes a listed name no further than the frame's inner edge, so that a long name neither
 // overwrites the frame nor wraps into the next row.
@@ -46,30 +34,13 @@ void SelectFileDialogWindow(Program& program) {
   program.console.SetWindow(kLeft, kTop, kRight, kBottom);
 }
 
-// The bottom edge is drawn one row high and pushed down by InsertLine: writing the window's
-// bottom-right corner directly would scroll the whole frame up.
 void DrawFileDialogFrame(Program& program, std::string_view title) {
   Console& console = program.console;
   console.SetBackground(0);
   console.SetForeground(7);
   SelectFileDialogWindow(program);
   console.ClearWindow();
-  for (int column = 2; column <= kWidth - 1; ++column) {
-    WriteAt(console, column, 1, kDoubleHorizontal);
-    WriteAt(console, column, kHeight - 1, kDoubleHorizontal);
-  }
-  for (int row = 2; row <= kHeight - 2; ++row) {
-    WriteAt(console, 1, row, kDoubleVertical);
-    WriteAt(console, kWidth, row, kDoubleVertical);
-  }
-  WriteAt(console, 1, 1, kDoubleTopLeft);
-  WriteAt(console, kWidth, 1, kDoubleTopRight);
-  WriteAt(console, 1, kHeight - 1, kDoubleBottomLeft);
-  WriteAt(console, kWidth, kHeight - 1, kDoubleBottomRight);
-  console.MoveCursor(1, 2);
-  console.InsertLine();
-  console.WriteChar(kDoubleVertical);
-  WriteAt(console, kWidth, 2, kDoubleVertical);
+  DrawDoubleFrame(console);
   console.MoveCursor(24, 1);
   console.WriteText(title);
 }

@@ -40,21 +40,9 @@ constexpr std::array<std::string_view, AddressTable::kFieldsPerAddress> kLabels 
     "Name    : ", "Vorname : ", "Strasse : ", "PLZ/Ort : ", "Telefon : "};
 constexpr std::string_view kPleaseWait = "Bitte warten...        ";
 
-constexpr std::uint8_t kDoubleHorizontal = 205;
-constexpr std::uint8_t kDoubleVertical = 186;
-constexpr std::uint8_t kDoubleTopLeft = 201;
-constexpr std::uint8_t kDoubleTopRight = 187;
-constexpr std::uint8_t kDoubleBottomLeft = 200;
-constexpr std::uint8_t kDoubleBottomRight = 188;
-
 void WriteAt(Console& console, int column, int row, std::string_view text) {
   console.MoveCursor(column, row);
   console.WriteText(text);
-}
-
-void WriteGlyphAt(Console& console, int column, int row, std::uint8_t glyph) {
-  console.MoveCursor(column, row);
-  console.WriteChar(glyph);
 }
 
 void SelectPrintWindow(Console& console) {
@@ -71,27 +59,11 @@ void UseNormalColours(Console& console) {
   console.SetForeground(7);
 }
 
-// The box (17,8)-(60,17). Its bottom edge is drawn one row high and pushed down by InsertLine:
-// writing the window's bottom-right corner directly would scroll the box up.
+// The box (17,8)-(60,17), framed like every dialog.
 void DrawPrintBox(Console& console) {
   console.SetWindow(17, 8, 60, 17);
   console.ClearWindow();
-  for (int column = 2; column <= 43; ++column) {
-    WriteGlyphAt(console, column, 1, kDoubleHorizontal);
-    WriteGlyphAt(console, column, 9, kDoubleHorizontal);
-  }
-  for (int row = 2; row <= 8; ++row) {
-    WriteGlyphAt(console, 1, row, kDoubleVertical);
-    WriteGlyphAt(console, 44, row, kDoubleVertical);
-  }
-  WriteGlyphAt(console, 1, 1, kDoubleTopLeft);
-  WriteGlyphAt(console, 44, 1, kDoubleTopRight);
-  WriteGlyphAt(console, 1, 9, kDoubleBottomLeft);
-  WriteGlyphAt(console, 44, 9, kDoubleBottomRight);
-  console.MoveCursor(1, 5);
-  console.InsertLine();
-  console.WriteChar(kDoubleVertical);
-  WriteGlyphAt(console, 44, 5, kDoubleVertical);
+  DrawDoubleFrame(console);
   WriteAt(console, 16, 1, "< Druckmenü >"_cp);
 }
 

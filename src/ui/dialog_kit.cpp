@@ -1,5 +1,7 @@
 #include "ui/dialog_kit.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 #include "shell/main_screen.h"
 
@@ -21,28 +23,36 @@ void WriteAt(Console& console, int column, int row, std::uint8_t glyph) {
 
 // The bottom edge is drawn one row high and pushed down by InsertLine: writing the window's
 // bottom-right corner directly would scroll the whole frame up.
+void DrawDoubleFrame(Console& console) {
+  const Window& window = console.GetScreen().CurrentWindow();
+  const int width = window.Width();
+  const int height = window.Height();
+  for (int column = 2; column <= width - 1; ++column) {
+    WriteAt(console, column, 1, kDoubleHorizontal);
+    WriteAt(console, column, height - 1, kDoubleHorizontal);
+  }
+  for (int row = 2; row <= height - 2; ++row) {
+    WriteAt(console, 1, row, kDoubleVertical);
+    WriteAt(console, width, row, kDoubleVertical);
+  }
+  WriteAt(console, 1, 1, kDoubleTopLeft);
+  WriteAt(console, width, 1, kDoubleTopRight);
+  WriteAt(console, 1, height - 1, kDoubleBottomLeft);
+  WriteAt(console, width, height - 1, kDoubleBottomRight);
+  const int insertRow = std::min(6, height - 1);
+  console.MoveCursor(1, insertRow);
+  console.InsertLine();
+  console.WriteChar(kDoubleVertical);
+  WriteAt(console, width, insertRow, kDoubleVertical);
+}
+
 void DrawDialogFrame(Program& program) {
   Console& console = program.console;
   console.SetWindow(20, 4, 65, 23);
   console.SetBackground(0);
   console.SetForeground(7);
   console.ClearWindow();
-  for (int column = 2; column <= 45; ++column) {
-    WriteAt(console, column, 1, kDoubleHorizontal);
-    WriteAt(console, column, 19, kDoubleHorizontal);
-  }
-  for (int row = 2; row <= 18; ++row) {
-    WriteAt(console, 1, row, kDoubleVertical);
-    WriteAt(console, 46, row, kDoubleVertical);
-  }
-  WriteAt(console, 1, 1, kDoubleTopLeft);
-  WriteAt(console, 46, 1, kDoubleTopRight);
-  WriteAt(console, 1, 19, kDoubleBottomLeft);
-  WriteAt(console, 46, 19, kDoubleBottomRight);
-  console.MoveCursor(1, 6);
-  console.InsertLine();
-  console.WriteChar(kDoubleVertical);
-  WriteAt(console, 46, 6, kDoubleVertical);
+  DrawDoubleFrame(console);
 }
 
 void DrawSmallBox(Program& program, int width) {

@@ -12,6 +12,8 @@ namespace krt {
 constexpr int kStateNoAddresses = 1000;
 constexpr int kMessageMilliseconds = 2000;
 
+// Draws a double-line frame along the edges of the current window, in the colours in effect.
+void DrawDoubleFrame(Console& console);
 void DrawDialogFrame(Program& program);
 void DrawSmallBox(Program& program, int width);
 void DrawMessageBox(Program& program);
