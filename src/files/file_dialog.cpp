@@ -13,7 +13,6 @@ constexpr int kTop = 4;
 constexpr int kRight = 76;
 constexpr int kBottom = 20;
 constexpr int kWidth = kRight - kLeft + 1;   // 72
-constexpr int kHeight = kBottom - kTop + 1;  // 17
 
 constexpr std::size_t kDirectoryShown = 30;
 constexpr int kListingFirstColumn = 3;

@@ -1,0 +1,33 @@
+// What every import parser must give for any input: a sound error line, at most 400 addresses
+// of texts that fit the address file, and a file that reads back as the same table.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "book/address_table.h"
+#include "files/address_file.h"
+#include "krt_convert/imported_address.h"
+
+namespace krt::fuzzing {
+
+inline void CheckImported(const convert::ParsedInput& parsed) {
+  if (parsed.error && parsed.error->line < 1) std::abort();
+  AddressTable table;
+  const convert::ImportOutcome outcome = convert::FitAddresses(parsed.addresses, table);
+  if (table.recordCount > AddressTable::kCapacity || table.recordCount > outcome.addressCount) {
+    std::abort();
+  }
+  for (int index = 1; index <= table.recordCount * AddressTable::kFieldsPerAddress; ++index) {
+    const std::string& text = table.Field(index);
+    if (text.size() > AddressTable::kFieldLength) std::abort();
+    if (text.find_first_of(std::string_view("\r\x1A", 2)) != std::string::npos) std::abort();
+  }
+  const std::string file = WriteAddressFile(table);
+  AddressTable back;
+  ReadAddressFile(file, back);
+  if (WriteAddressFile(back) != file) std::abort();
+}
+
+}  // namespace krt::fuzzing
