@@ -293,18 +293,30 @@ def check(condition, message):
         raise AssertionError(message)
 
 
+class Skipped(Exception):
+    """Raised by a test that cannot run on this machine; the message says why."""
+
+
+def skip(reason):
+    raise Skipped(reason)
+
+
 def run_tests(namespace):
-    """Runs every test_* function of a module in order; prints 'N passed, M failed'."""
+    """Runs every test_* function of a module in order; prints 'N passed, M failed' and, when
+    a test could not run here, ', K skipped'."""
     tests = [(name, f) for name, f in namespace.items()
              if name.startswith("test_") and callable(f)]
     only = os.environ.get("KRT_E2E_ONLY")
-    passed = failed = 0
+    passed = failed = skipped = 0
     for name, test in tests:
         if only and only not in name:
             continue
         started = time.monotonic()
         try:
             test()
+        except Skipped as reason:
+            skipped += 1
+            print(f"skip {name}: skipped: {reason}")
         except Exception as error:  # a failed check or a broken run: both fail the test
             failed += 1
             print(f"FAIL {name}: {error}")
@@ -314,5 +326,5 @@ def run_tests(namespace):
             passed += 1
             print(f"ok   {name} ({time.monotonic() - started:.1f} s)")
         sys.stdout.flush()
-    print(f"{passed} passed, {failed} failed")
+    print(f"{passed} passed, {failed} failed" + (f", {skipped} skipped" if skipped else ""))
     sys.exit(1 if failed else 0)
