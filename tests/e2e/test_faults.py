@@ -181,6 +181,39 @@ def test_a_save_that_does_not_fit_keeps_the_old_file_and_its_backup():
                   f"{message}: no temporary file left: {sorted(os.listdir(directory))}")
 
 
+def remount(directory, mode):
+    result = subprocess.run(["mount", "-o", f"remount,{mode}", directory], capture_output=True,
+                            text=True)
+    if result.returncode != 0:
+        skip(f"mount refused to remount {mode}: {(result.stderr or result.stdout).strip()}")
+
+
+def test_a_save_onto_a_write_protected_disk_is_refused_and_the_addresses_stay():
+    # Root may write anywhere on a writable file system; a read-only mount refuses even root.
+    old = address_file([MEIER, SCHULZ])
+    with small_filesystem(64 * 1024) as directory:
+        write(os.path.join(directory, "MEIER.KRT"), old)
+        remount(directory, "ro")
+        try:
+            with Krt(cwd=directory) as k:
+                k.wait_for("Version 3.3")
+                load(k, "meier", 2)
+                add_address(k, 3, NEW)
+                ask_to_replace_meier(k)
+                k.press("j")
+                k.wait_for("Schreibschutz: nicht gespeichert.")
+                k.wait_for("Dateiname: ")
+                k.type("*")
+                k.press("Enter")
+                rows = k.wait_for("Aktuelle Datei : MEIER.KRT        Einträge : 3")
+                check(running(k), "the program is still running")
+                check(read(os.path.join(directory, "MEIER.KRT")) == old, "MEIER.KRT is changed")
+                check(sorted(os.listdir(directory)) == ["MEIER.KRT"],
+                      f"files now {sorted(os.listdir(directory))}")
+        finally:
+            subprocess.run(["mount", "-o", "remount,rw", directory], capture_output=True)
+
+
 # --- a signal while the replace question is open ------------------------------------------
 
 def test_a_signal_during_the_replace_question_leaves_the_old_file():
