@@ -1,8 +1,7 @@
-// Main-menu item 1. A failure while reading does not end the program: the file is read into a
-// fresh table, and the addresses in memory are replaced only once the whole file was read.
+// Main-menu item 1. A failure while reading does not end the program: the whole file is read
+// into memory first, and only a file read to its end replaces the addresses (taking them from
+// the bytes cannot fail).
 #include "files/load_dialog.h"
-
-#include <memory>
 
 #include "files/address_file.h"
 #include "files/file_dialog.h"
@@ -14,23 +13,13 @@ namespace krt {
 
 namespace {
 
-void ReplaceAddresses(AddressTable& table, const AddressTable& loaded) {
-  for (int index = 1; index <= loaded.lastFieldIndex + 4; ++index) {
-    table.Field(index) = loaded.Field(index);
-  }
-  table.recordCount = loaded.recordCount;
-  table.lastFieldIndex = loaded.lastFieldIndex;
-}
-
 void LeaveDialog(Program& program) {
   SelectFileDialogWindow(program);
   ReturnToMainScreen(program);
 }
 
 void LoadAddresses(Program& program, std::string_view bytes) {
-  const auto loaded = std::make_unique<AddressTable>();
-  const AddressFileReading reading = ReadAddressFile(bytes, *loaded);
-  ReplaceAddresses(program.table, *loaded);
+  const AddressFileReading reading = ReadAddressFile(bytes, program.table);
   if (reading.truncated) ShowCentredMessage(program, "Nur die ersten 400 Adressen geladen.");
   LeaveDialog(program);
 }
