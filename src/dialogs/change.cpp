@@ -35,13 +35,6 @@ constexpr std::array<EditKey, AddressTable::kFieldsPerAddress> kEditKeys = {{
 }};
 constexpr int kFirstEditRow = 10;
 
-void SelectInnerWindow(Console& console) {
-  console.SetWindow(21, 5, 64, 22);
-}
-void SelectDialogArea(Console& console) {
-  console.SetWindow(20, 4, 65, 23);
-}
-
 std::string ChangeQuestion() {
   return "Diesen Eintrag ändern <J/N>?"_cp;
 }
@@ -57,7 +50,7 @@ void ChangeWhileBrowsing(Program& program) {
   AddressTable& table = program.table;
   ClearQuestion(program);
   table.BeginShowAllRun();
-  SelectInnerWindow(program.console);
+  SelectDialogInside(program.console);
   for (program.loopIndex = 1; program.loopIndex <= table.browseTotal; ++program.loopIndex) {
     ClearNamePrompt(program);
     ShowAddress(program);
@@ -77,7 +70,7 @@ void ChangeWhileBrowsing(Program& program) {
 void ChangeByName(Program& program) {
   Console& console = program.console;
   AddressTable& table = program.table;
-  SelectInnerWindow(console);
+  SelectDialogInside(console);
   console.ClearWindow();
   console.ShowCursor();
   table.editName = ReadRunName(program, "Geben Sie den zu ändernden Namen ein : "_cp);
@@ -114,7 +107,7 @@ void ChangeByName(Program& program) {
 void RunChange(Program& program) {
   Console& console = program.console;
   WriteTextAt(console, 14, 1, "<Adressenänderung>═══"_cp);
-  SelectInnerWindow(console);
+  SelectDialogInside(console);
   console.ClearWindow();
   SelectDialogArea(console);
   WriteTextAt(console, 3, 3, "Sollen alle Adressen gezeigt werden, so daß"_cp);

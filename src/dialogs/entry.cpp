@@ -17,13 +17,6 @@ constexpr int kStateEntryDone = 200;
 constexpr std::array<std::string_view, AddressTable::kFieldsPerAddress> kLabels = {
     "Name    : ", "Vorname : ", "Strasse : ", "PLZ/Ort : ", "Telefon : "};
 
-void SelectInnerWindow(Console& console) {
-  console.SetWindow(21, 5, 64, 22);
-}
-void SelectDialogArea(Console& console) {
-  console.SetWindow(20, 4, 65, 23);
-}
-
 // Reads the five texts of the address just appended, each cut to 30 characters.
 void ReadFormFields(Program& program) {
   Console& console = program.console;
@@ -51,7 +44,7 @@ void RefuseFullTable(Program& program) {
 // One form: append, number, five texts, then the two questions.
 void RunForm(Program& program) {
   Console& console = program.console;
-  SelectInnerWindow(console);
+  SelectDialogInside(console);
   console.ClearWindow();
   console.ShowCursor();
   program.table.AppendAddress();

@@ -20,9 +20,6 @@ void SelectTitleWindow(Console& console) {
 void SelectPageWindow(Console& console) {
   console.SetWindow(22, 7, 63, 22);
 }
-void SelectDialogArea(Console& console) {
-  console.SetWindow(20, 4, 65, 23);
-}
 
 // The item's own text in black on light grey, above the page window.
 void WriteItemText(Program& program, int item) {

@@ -46,9 +46,17 @@ void DrawDoubleFrame(Console& console) {
   WriteAt(console, width, insertRow, kDoubleVertical);
 }
 
+void SelectDialogArea(Console& console) {
+  console.SetWindow(20, 4, 65, 23);
+}
+
+void SelectDialogInside(Console& console) {
+  console.SetWindow(21, 5, 64, 22);
+}
+
 void DrawDialogFrame(Program& program) {
   Console& console = program.console;
-  console.SetWindow(20, 4, 65, 23);
+  SelectDialogArea(console);
   console.SetBackground(0);
   console.SetForeground(7);
   console.ClearWindow();

@@ -12,6 +12,9 @@ namespace krt {
 constexpr int kStateNoAddresses = 1000;
 constexpr int kMessageMilliseconds = 2000;
 
+// The dialog area (20,4)-(65,23), and the inside of its frame, (21,5)-(64,22).
+void SelectDialogArea(Console& console);
+void SelectDialogInside(Console& console);
 // Draws a double-line frame along the edges of the current window, in the colours in effect.
 void DrawDoubleFrame(Console& console);
 void DrawDialogFrame(Program& program);
