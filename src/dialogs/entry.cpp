@@ -14,16 +14,13 @@ constexpr int kStateRetype = 300;
 constexpr int kStateKept = 301;
 constexpr int kStateEntryDone = 200;
 
-constexpr std::array<std::string_view, AddressTable::kFieldsPerAddress> kLabels = {
-    "Name    : ", "Vorname : ", "Strasse : ", "PLZ/Ort : ", "Telefon : "};
-
 // Reads the five texts of the address just appended, each cut to 30 characters.
 void ReadFormFields(Program& program) {
   Console& console = program.console;
   AddressTable& table = program.table;
   for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
     console.MoveCursor(3, 6 + 2 * k);
-    console.WriteText(kLabels[k]);
+    console.WriteText(kFieldLabels[k]);
     table.SetField(table.lastFieldIndex + k, console.ReadLine(AddressTable::kFieldLength));
   }
 }

@@ -11,9 +11,6 @@ namespace {
 constexpr int kValueColumn = 13;
 constexpr int kFirstValueRow = 7;
 
-constexpr std::array<std::string_view, AddressTable::kFieldsPerAddress> kLabels = {
-    "Name    : ", "Vorname : ", "Strasse : ", "PLZ/Ort : ", "Telefon : "};
-
 }  // namespace
 
 void WriteTextAt(Console& console, int column, int row, std::string_view text) {
@@ -32,7 +29,7 @@ void ShowAddress(Program& program) {
   WriteTextAt(console, 3, 4, "Satznummer : ");
   console.WriteNumber(program.loopIndex);
   for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-    WriteTextAt(console, 3, kFirstValueRow + 2 * k, kLabels[k]);
+    WriteTextAt(console, 3, kFirstValueRow + 2 * k, kFieldLabels[k]);
     console.WriteText(program.table.Shown(k));
   }
 }

@@ -36,8 +36,6 @@ constexpr int kRetryMilliseconds = 200;
 
 constexpr std::array<std::string_view, kPortCount> kPortNames = {"LPT1", "LPT2", "LPT3", "COM1",
                                                                  "COM2", "COM3", "COM4"};
-constexpr std::array<std::string_view, AddressTable::kFieldsPerAddress> kLabels = {
-    "Name    : ", "Vorname : ", "Strasse : ", "PLZ/Ort : ", "Telefon : "};
 constexpr std::string_view kPleaseWait = "Bitte warten...        ";
 
 void WriteAt(Console& console, int column, int row, std::string_view text) {
@@ -382,7 +380,7 @@ void ShowRecordForPrint(Program& program) {
   console.WriteText("Satznummer : ");
   console.WriteNumber(program.loopIndex);
   for (int offset = 0; offset < AddressTable::kFieldsPerAddress; ++offset) {
-    WriteAt(console, 2, 2 + offset, kLabels[offset]);
+    WriteAt(console, 2, 2 + offset, kFieldLabels[offset]);
     console.WriteText(table.Shown(offset));
   }
   WriteAt(console, 1, 8, "Diesen Eintrag drucken <J/N>?");

@@ -2,6 +2,7 @@
 // notice that no addresses are held, and the yes/no prompt.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "shell/program.h"
@@ -11,6 +12,10 @@ namespace krt {
 // The state code that a dialog leaves after refusing to start for want of addresses.
 constexpr int kStateNoAddresses = 1000;
 constexpr int kMessageMilliseconds = 2000;
+
+// The labels before an address's five texts in the form, the search and the print box.
+constexpr std::array<std::string_view, AddressTable::kFieldsPerAddress> kFieldLabels = {
+    "Name    : ", "Vorname : ", "Strasse : ", "PLZ/Ort : ", "Telefon : "};
 
 // The dialog area (20,4)-(65,23), and the inside of its frame, (21,5)-(64,22).
 void SelectDialogArea(Console& console);
