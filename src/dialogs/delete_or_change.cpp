@@ -15,18 +15,6 @@ namespace krt {
 
 namespace {
 
-constexpr std::uint8_t kLightHorizontal = 196;
-constexpr std::uint8_t kLightVertical = 179;
-constexpr std::uint8_t kLightTopLeft = 218;
-constexpr std::uint8_t kLightTopRight = 191;
-constexpr std::uint8_t kLightBottomLeft = 192;
-constexpr std::uint8_t kLightBottomRight = 217;
-
-// The bar acts on the key codes alone, so the capitals H and P move it like Up and Down.
-constexpr std::uint8_t kKeyUp = 72;
-constexpr std::uint8_t kKeyDown = 80;
-constexpr std::uint8_t kKeyEnter = 13;
-
 constexpr int kItemColumn = 14;
 constexpr int kFirstItemRow = 9;
 constexpr int kLastItemRow = 11;
@@ -45,18 +33,18 @@ void WriteGlyphAt(Console& console, int column, int row, std::uint8_t glyph) {
 }
 
 void DrawSubMenuBox(Console& console) {
-  WriteGlyphAt(console, 12, 7, kLightTopLeft);
+  WriteGlyphAt(console, 12, 7, glyph::kLightTopLeft);
   for (int column = 13; column <= 34; ++column) {
-    WriteGlyphAt(console, column, 7, kLightHorizontal);
-    WriteGlyphAt(console, column, 13, kLightHorizontal);
+    WriteGlyphAt(console, column, 7, glyph::kLightHorizontal);
+    WriteGlyphAt(console, column, 13, glyph::kLightHorizontal);
   }
   for (int row = 8; row <= 12; ++row) {
-    WriteGlyphAt(console, 12, row, kLightVertical);
-    WriteGlyphAt(console, 35, row, kLightVertical);
+    WriteGlyphAt(console, 12, row, glyph::kLightVertical);
+    WriteGlyphAt(console, 35, row, glyph::kLightVertical);
   }
-  WriteGlyphAt(console, 35, 7, kLightTopRight);
-  WriteGlyphAt(console, 35, 13, kLightBottomRight);
-  WriteGlyphAt(console, 12, 13, kLightBottomLeft);
+  WriteGlyphAt(console, 35, 7, glyph::kLightTopRight);
+  WriteGlyphAt(console, 35, 13, glyph::kLightBottomRight);
+  WriteGlyphAt(console, 12, 13, glyph::kLightBottomLeft);
 }
 
 void SetNormalColours(Console& console) {
@@ -114,9 +102,10 @@ int ChooseFromSubMenu(Program& program) {
   WriteTextAt(console, kItemColumn, 11, menu.subMenuItems[2]);
   do {
     program.lastKey = console.ReadKey();
-    if (program.lastKey == kKeyUp) MoveSubMenuBarUp(console, menu);
-    if (program.lastKey == kKeyDown) MoveSubMenuBarDown(console, menu);
-  } while (program.lastKey != kKeyEnter);
+    // The bar acts on the key codes alone, so the capitals H and P move it like Up and Down.
+    if (program.lastKey == keys::kUp.code) MoveSubMenuBarUp(console, menu);
+    if (program.lastKey == keys::kDown.code) MoveSubMenuBarDown(console, menu);
+  } while (program.lastKey != keys::kEnter.code);
   return menu.subMenuIndex;
 }
 

@@ -10,6 +10,24 @@
 
 namespace krt {
 
+// The line-drawing and shade characters the screens are built of.
+namespace glyph {
+constexpr std::uint8_t kLightHorizontal = 196;
+constexpr std::uint8_t kLightVertical = 179;
+constexpr std::uint8_t kLightTopLeft = 218;
+constexpr std::uint8_t kLightTopRight = 191;
+constexpr std::uint8_t kLightBottomLeft = 192;
+constexpr std::uint8_t kLightBottomRight = 217;
+constexpr std::uint8_t kDoubleHorizontal = 205;
+constexpr std::uint8_t kDoubleVertical = 186;
+constexpr std::uint8_t kDoubleTopLeft = 201;
+constexpr std::uint8_t kDoubleTopRight = 187;
+constexpr std::uint8_t kDoubleBottomLeft = 200;
+constexpr std::uint8_t kDoubleBottomRight = 188;
+constexpr std::uint8_t kMediumShade = 177;
+constexpr std::uint8_t kDarkShade = 178;
+}  // namespace glyph
+
 // The standard IBM PC glyph of a byte, including 0x01-0x1F and 0x7F; 0x00 shows as a blank.
 char32_t Cp437ToUnicode(std::uint8_t byte);
 

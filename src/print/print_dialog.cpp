@@ -25,9 +25,6 @@ namespace {
 constexpr int kStatePrinted = 1254;
 constexpr int kStateByName = 123;
 
-constexpr std::uint8_t kKeyUp = 72;    // 'H'
-constexpr std::uint8_t kKeyDown = 80;  // 'P'
-constexpr std::uint8_t kKeyEnter = 13;
 constexpr int kPortCount = 7;
 constexpr int kFirstPortRow = 2;
 constexpr int kLastPortRow = 8;
@@ -117,9 +114,9 @@ std::string ChoosePort(Program& program) {
   PortBar bar;
   for (;;) {
     program.lastKey = console.ReadKey();
-    if (program.lastKey == kKeyDown) MovePortBarDown(console, bar);
-    if (program.lastKey == kKeyUp) MovePortBarUp(console, bar);
-    if (program.lastKey == kKeyEnter) {
+    if (program.lastKey == keys::kDown.code) MovePortBarDown(console, bar);
+    if (program.lastKey == keys::kUp.code) MovePortBarUp(console, bar);
+    if (program.lastKey == keys::kEnter.code) {
       program.stateCode = kStatePrinted;
       return std::string(kPortNames[bar.portIndex - 1]);
     }

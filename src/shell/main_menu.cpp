@@ -31,10 +31,6 @@ constexpr std::array<MenuItem, kMenuItemCount> kMenu = {{
     {"K.R.T. abschließen", 27},
 }};
 
-constexpr std::uint8_t kKeyUp = 72;    // 'H'
-constexpr std::uint8_t kKeyDown = 80;  // 'P'
-constexpr std::uint8_t kKeyHelp = 59;  // ';'
-constexpr std::uint8_t kKeyEnter = 13;
 constexpr int kFirstBarRow = 5;
 constexpr int kLastBarRow = 17;
 
@@ -132,13 +128,13 @@ void RunMenuPass(Program& program) {
   HighlightBarItem(program);
   for (;;) {
     program.lastKey = program.console.ReadKey();
-    if (program.lastKey == kKeyDown) MoveBarDown(program);
-    if (program.lastKey == kKeyUp) MoveBarUp(program);
-    if (program.lastKey == kKeyEnter) {
+    if (program.lastKey == keys::kDown.code) MoveBarDown(program);
+    if (program.lastKey == keys::kUp.code) MoveBarUp(program);
+    if (program.lastKey == keys::kEnter.code) {
       DispatchHighlightedItem(program);
       return;
     }
-    if (program.lastKey == kKeyHelp) {
+    if (program.lastKey == keys::kF1.code) {
       ShowHelpPages(program);
       return;
     }

@@ -9,15 +9,6 @@ namespace krt {
 
 namespace {
 
-constexpr std::uint8_t kDarkShade = 178;
-constexpr std::uint8_t kMediumShade = 177;
-constexpr std::uint8_t kHorizontal = 196;
-constexpr std::uint8_t kVertical = 179;
-constexpr std::uint8_t kTopLeft = 218;
-constexpr std::uint8_t kTopRight = 191;
-constexpr std::uint8_t kBottomLeft = 192;
-constexpr std::uint8_t kBottomRight = 217;
-
 void WriteRepeated(Console& console, std::uint8_t glyph, int count) {
   for (int i = 0; i < count; ++i) console.WriteChar(glyph);
 }
@@ -30,9 +21,9 @@ void WriteAt(Console& console, int column, int row, std::uint8_t glyph) {
 void PaintShadow(Console& console) {
   console.SetBackground(0);
   console.SetForeground(8);
-  for (int row = 4; row <= 23; ++row) WriteAt(console, 79, row, kMediumShade);
+  for (int row = 4; row <= 23; ++row) WriteAt(console, 79, row, glyph::kMediumShade);
   console.MoveCursor(4, 23);
-  WriteRepeated(console, kMediumShade, 76);
+  WriteRepeated(console, glyph::kMediumShade, 76);
 }
 
 void PaintMainFrame(Console& console) {
@@ -41,21 +32,21 @@ void PaintMainFrame(Console& console) {
   console.SetWindow(3, 3, 78, 22);
   console.ClearWindow();
   console.MoveCursor(2, 1);
-  WriteRepeated(console, kHorizontal, 74);
+  WriteRepeated(console, glyph::kLightHorizontal, 74);
   console.MoveCursor(2, 19);
-  WriteRepeated(console, kHorizontal, 74);
+  WriteRepeated(console, glyph::kLightHorizontal, 74);
   for (int row = 2; row <= 19; ++row) {
-    WriteAt(console, 1, row, kVertical);
-    WriteAt(console, 76, row, kVertical);
+    WriteAt(console, 1, row, glyph::kLightVertical);
+    WriteAt(console, 76, row, glyph::kLightVertical);
   }
-  WriteAt(console, 1, 1, kTopLeft);
-  WriteAt(console, 76, 1, kTopRight);
-  WriteAt(console, 1, 19, kBottomLeft);
-  WriteAt(console, 76, 19, kBottomRight);
+  WriteAt(console, 1, 1, glyph::kLightTopLeft);
+  WriteAt(console, 76, 1, glyph::kLightTopRight);
+  WriteAt(console, 1, 19, glyph::kLightBottomLeft);
+  WriteAt(console, 76, 19, glyph::kLightBottomRight);
   console.MoveCursor(1, 15);
   console.InsertLine();
-  console.WriteChar(kVertical);
-  WriteAt(console, 76, 15, kVertical);
+  console.WriteChar(glyph::kLightVertical);
+  WriteAt(console, 76, 15, glyph::kLightVertical);
 }
 
 }  // namespace
@@ -65,7 +56,7 @@ void PaintBackground(Program& program) {
   console.SetBackground(14);
   console.SetForeground(2);
   console.ClearWindow();
-  WriteRepeated(console, kDarkShade, 2000);
+  WriteRepeated(console, glyph::kDarkShade, 2000);
   console.SetBackground(4);
   console.MoveCursor(2, 1);
   WriteRepeated(console, ' ', 78);
@@ -74,7 +65,7 @@ void PaintBackground(Program& program) {
   console.MoveCursor(1, 21);
   console.SetBackground(14);
   console.InsertLine();
-  WriteRepeated(console, kDarkShade, 80);
+  WriteRepeated(console, glyph::kDarkShade, 80);
   PaintShadow(console);
   PaintMainFrame(console);
   console.SetWindow(1, 1, 80, 25);
@@ -143,18 +134,18 @@ void RedrawLowerFrame(Program& program) {
   Console& console = program.console;
   console.SetForeground(15);
   console.MoveCursor(2, 19);
-  WriteRepeated(console, kHorizontal, 74);
-  WriteAt(console, 1, 19, kBottomLeft);
-  WriteAt(console, 76, 19, kBottomRight);
+  WriteRepeated(console, glyph::kLightHorizontal, 74);
+  WriteAt(console, 1, 19, glyph::kLightBottomLeft);
+  WriteAt(console, 76, 19, glyph::kLightBottomRight);
   console.MoveCursor(1, 18);
   console.InsertLine();
-  console.WriteChar(kVertical);
-  WriteAt(console, 76, 18, kVertical);
+  console.WriteChar(glyph::kLightVertical);
+  WriteAt(console, 76, 18, glyph::kLightVertical);
   console.SetBackground(0);
   console.SetForeground(8);
   console.SetWindow(1, 1, 80, 25);
   console.MoveCursor(4, 23);
-  WriteRepeated(console, kMediumShade, 76);
+  WriteRepeated(console, glyph::kMediumShade, 76);
   console.SetWindow(3, 3, 78, 22);
 }
 

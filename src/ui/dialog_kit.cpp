@@ -8,12 +8,6 @@
 namespace krt {
 
 namespace {
-constexpr std::uint8_t kDoubleHorizontal = 205;
-constexpr std::uint8_t kDoubleVertical = 186;
-constexpr std::uint8_t kDoubleTopLeft = 201;
-constexpr std::uint8_t kDoubleTopRight = 187;
-constexpr std::uint8_t kDoubleBottomLeft = 200;
-constexpr std::uint8_t kDoubleBottomRight = 188;
 
 void WriteAt(Console& console, int column, int row, std::uint8_t glyph) {
   console.MoveCursor(column, row);
@@ -28,22 +22,22 @@ void DrawDoubleFrame(Console& console) {
   const int width = window.Width();
   const int height = window.Height();
   for (int column = 2; column <= width - 1; ++column) {
-    WriteAt(console, column, 1, kDoubleHorizontal);
-    WriteAt(console, column, height - 1, kDoubleHorizontal);
+    WriteAt(console, column, 1, glyph::kDoubleHorizontal);
+    WriteAt(console, column, height - 1, glyph::kDoubleHorizontal);
   }
   for (int row = 2; row <= height - 2; ++row) {
-    WriteAt(console, 1, row, kDoubleVertical);
-    WriteAt(console, width, row, kDoubleVertical);
+    WriteAt(console, 1, row, glyph::kDoubleVertical);
+    WriteAt(console, width, row, glyph::kDoubleVertical);
   }
-  WriteAt(console, 1, 1, kDoubleTopLeft);
-  WriteAt(console, width, 1, kDoubleTopRight);
-  WriteAt(console, 1, height - 1, kDoubleBottomLeft);
-  WriteAt(console, width, height - 1, kDoubleBottomRight);
+  WriteAt(console, 1, 1, glyph::kDoubleTopLeft);
+  WriteAt(console, width, 1, glyph::kDoubleTopRight);
+  WriteAt(console, 1, height - 1, glyph::kDoubleBottomLeft);
+  WriteAt(console, width, height - 1, glyph::kDoubleBottomRight);
   const int insertRow = std::min(6, height - 1);
   console.MoveCursor(1, insertRow);
   console.InsertLine();
-  console.WriteChar(kDoubleVertical);
-  WriteAt(console, width, insertRow, kDoubleVertical);
+  console.WriteChar(glyph::kDoubleVertical);
+  WriteAt(console, width, insertRow, glyph::kDoubleVertical);
 }
 
 void SelectDialogArea(Console& console) {
@@ -66,15 +60,15 @@ void DrawDialogFrame(Program& program) {
 void DrawSmallBox(Program& program, int width) {
   Console& console = program.console;
   for (int column = 2; column <= width - 1; ++column) {
-    WriteAt(console, column, 1, kDoubleHorizontal);
-    WriteAt(console, column, 3, kDoubleHorizontal);
+    WriteAt(console, column, 1, glyph::kDoubleHorizontal);
+    WriteAt(console, column, 3, glyph::kDoubleHorizontal);
   }
-  WriteAt(console, 1, 2, kDoubleVertical);
-  WriteAt(console, width, 2, kDoubleVertical);
-  WriteAt(console, 1, 1, kDoubleTopLeft);
-  WriteAt(console, 1, 3, kDoubleBottomLeft);
-  WriteAt(console, width, 1, kDoubleTopRight);
-  WriteAt(console, width, 3, kDoubleBottomRight);
+  WriteAt(console, 1, 2, glyph::kDoubleVertical);
+  WriteAt(console, width, 2, glyph::kDoubleVertical);
+  WriteAt(console, 1, 1, glyph::kDoubleTopLeft);
+  WriteAt(console, 1, 3, glyph::kDoubleBottomLeft);
+  WriteAt(console, width, 1, glyph::kDoubleTopRight);
+  WriteAt(console, width, 3, glyph::kDoubleBottomRight);
 }
 
 void DrawMessageBox(Program& program) {
