@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "files/address_file.h"
+#include "book/address_file.h"
+#include "console/scripted_console.h"
 #include "files/load_dialog.h"
-#include "platform/posix_file_system.h"
-#include "platform/scripted_console.h"
+#include "posix/posix_file_system.h"
+#include "program/program.h"
 #include "shell/main_menu.h"
-#include "shell/program.h"
 
 namespace {
 

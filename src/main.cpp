@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/posix_file_system.h"
-#include "platform/posix_printer_ports.h"
-#include "platform/terminal_console.h"
+#include "posix/posix_file_system.h"
+#include "posix/posix_printer_ports.h"
 #include "shell/main_menu.h"
+#include "terminal/terminal_console.h"
 
 namespace {
 

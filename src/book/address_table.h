@@ -63,4 +63,8 @@ class AddressTable {
   std::array<std::string, kFieldCount> fields_;
 };
 
+// The labels before an address's five texts in the form, the search and the print box.
+constexpr std::array<std::string_view, AddressTable::kFieldsPerAddress> kFieldLabels = {
+    "Name    : ", "Vorname : ", "Strasse : ", "PLZ/Ort : ", "Telefon : "};
+
 }  // namespace krt

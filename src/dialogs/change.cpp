@@ -5,8 +5,8 @@
 #include <array>
 
 #include "dialogs/record_display.h"
-#include "platform/cp437.h"
-#include "shell/main_screen.h"
+#include "program/main_screen.h"
+#include "text/cp437.h"
 #include "ui/dialog_kit.h"
 
 namespace krt {
@@ -113,7 +113,7 @@ void RunChange(Program& program) {
   WriteTextAt(console, 3, 3, "Sollen alle Adressen gezeigt werden, so daß"_cp);
   WriteTextAt(console, 3, 5, "man die Adressen, die geändert werden"_cp);
   WriteTextAt(console, 3, 7, "sollen, auswählen kann <J/N>? "_cp);
-  WaitForYesNo(program);
+  program.lastKey = WaitForYesNo(program.console);
   if (program.lastKey == 'j') {
     ChangeWhileBrowsing(program);
   } else {

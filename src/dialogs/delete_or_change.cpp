@@ -8,7 +8,8 @@
 #include "dialogs/change.h"
 #include "dialogs/deletion.h"
 #include "dialogs/record_display.h"
-#include "platform/cp437.h"
+#include "program/main_screen.h"
+#include "text/cp437.h"
 #include "ui/dialog_kit.h"
 
 namespace krt {
@@ -90,7 +91,7 @@ void MoveSubMenuBarDown(Console& console, SubMenu& menu) {
 // Draws the submenu and moves its bar until Enter; gives the index of the item chosen.
 int ChooseFromSubMenu(Program& program) {
   Console& console = program.console;
-  DrawDialogFrame(program);
+  DrawDialogFrame(program.console);
   WriteTextAt(console, 16, 1, ")Bitte wählen...("_cp);
   DrawSubMenuBox(console);
   SubMenu menu;

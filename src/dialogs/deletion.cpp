@@ -4,8 +4,8 @@
 #include "dialogs/deletion.h"
 
 #include "dialogs/record_display.h"
-#include "platform/cp437.h"
-#include "shell/main_screen.h"
+#include "program/main_screen.h"
+#include "text/cp437.h"
 #include "ui/dialog_kit.h"
 
 namespace krt {
@@ -78,7 +78,7 @@ void RunDeletion(Program& program) {
   Console& console = program.console;
   WriteTextAt(console, 13, 1, "< Adressentfernung >");
   WriteTextAt(console, 3, 3, "Wollen Sie alle Adressen löschen <J/N>?"_cp);
-  WaitForYesNo(program);
+  program.lastKey = WaitForYesNo(program.console);
   if (program.lastKey == 'j') {
     program.table.ClearAllAddresses();
     ReturnToMainScreen(program);
@@ -87,7 +87,7 @@ void RunDeletion(Program& program) {
   WriteTextAt(console, 3, 3, "Sollen alle Adressen gezeigt werden, so daß"_cp);
   WriteTextAt(console, 3, 5, "man die Adressen, die gelöscht werden"_cp);
   WriteTextAt(console, 3, 7, "sollen, auswählen kann <J/N>? "_cp);
-  WaitForYesNo(program);
+  program.lastKey = WaitForYesNo(program.console);
   ClearQuestion(program);
   program.stateCode = kStateDeletionAnswered;
   if (program.lastKey == 'j') {

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/cp437.h"
-#include "shell/main_screen.h"
+#include "program/main_screen.h"
+#include "text/cp437.h"
 #include "ui/dialog_kit.h"
 
 namespace krt {
@@ -28,13 +28,13 @@ void ReadFormFields(Program& program) {
 void AskYesNo(Program& program, std::string_view question) {
   program.console.MoveCursor(3, 17);
   program.console.WriteText(question);
-  WaitForYesNo(program);
+  program.lastKey = WaitForYesNo(program.console);
 }
 
 // The table never grows past its capacity: instead of a 401st form the user is told so, and
 // every address typed so far stays.
 void RefuseFullTable(Program& program) {
-  ShowMessage(program, 4, "Mehr als 400 Adressen gehen nicht.");
+  ShowMessage(program.console, 4, "Mehr als 400 Adressen gehen nicht.");
   program.stateCode = kStateEntryDone;
 }
 
@@ -67,7 +67,7 @@ void RunForm(Program& program) {
 
 void RunAddressEntry(Program& program) {
   Console& console = program.console;
-  DrawDialogFrame(program);
+  DrawDialogFrame(program.console);
   console.MoveCursor(14, 1);
   console.WriteText("< Adresseneingabe >");
   do {

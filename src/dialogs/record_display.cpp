@@ -85,7 +85,7 @@ void PromptForAnyKey(Program& program, std::string_view prompt) {
 
 void AskAboutShownAddress(Program& program, std::string_view question) {
   WriteTextAt(program.console, 3, 18, question);
-  WaitForYesNo(program);
+  program.lastKey = WaitForYesNo(program.console);
 }
 
 }  // namespace krt

@@ -3,8 +3,8 @@
 #include "dialogs/search.h"
 
 #include "dialogs/record_display.h"
-#include "platform/cp437.h"
-#include "shell/main_screen.h"
+#include "program/main_screen.h"
+#include "text/cp437.h"
 #include "ui/dialog_kit.h"
 
 namespace krt {
@@ -71,11 +71,11 @@ void RunAddressSearch(Program& program) {
     return;
   }
   Console& console = program.console;
-  DrawDialogFrame(program);
+  DrawDialogFrame(program.console);
   WriteTextAt(console, 15, 1, "< Adressensuche >");
   console.ShowCursor();
   WriteTextAt(console, 3, 3, "Sollen alle Adressen gezeigt werden <J/N>?");
-  WaitForYesNo(program);
+  program.lastKey = WaitForYesNo(program.console);
   if (program.lastKey == 'j') {
     ShowAllAddresses(program);
   } else {

@@ -12,7 +12,7 @@ constexpr int kLeft = 5;
 constexpr int kTop = 4;
 constexpr int kRight = 76;
 constexpr int kBottom = 20;
-constexpr int kWidth = kRight - kLeft + 1;   // 72
+constexpr int kWidth = kRight - kLeft + 1;  // 72
 
 constexpr std::size_t kDirectoryShown = 30;
 constexpr int kListingFirstColumn = 3;
@@ -88,7 +88,7 @@ std::string ReadTypedName(Program& program) {
 void ShowCentredMessage(Program& program, std::string_view text) {
   constexpr int kInside = 37;
   const int column = 2 + (kInside - static_cast<int>(text.size())) / 2;
-  ShowMessage(program, column < 2 ? 2 : column, text);
+  ShowMessage(program.console, column < 2 ? 2 : column, text);
 }
 
 }  // namespace krt

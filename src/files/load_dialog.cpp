@@ -3,10 +3,10 @@
 // the bytes cannot fail).
 #include "files/load_dialog.h"
 
-#include "files/address_file.h"
+#include "book/address_file.h"
 #include "files/file_dialog.h"
-#include "platform/cp437.h"
-#include "shell/main_screen.h"
+#include "program/main_screen.h"
+#include "text/cp437.h"
 #include "ui/dialog_kit.h"
 
 namespace krt {
@@ -33,9 +33,9 @@ void ReportReadFailure(Program& program) {
 
 void ReportFailedOpen(Program& program, int code) {
   if (code == kDriveNotReady) {
-    ShowMessage(program, 13, "Diskettenfehler");
+    ShowMessage(program.console, 13, "Diskettenfehler");
   } else {
-    ShowMessage(program, 5, "Dateiname falsch eingegeben.");
+    ShowMessage(program.console, 5, "Dateiname falsch eingegeben.");
   }
 }
 

@@ -4,10 +4,10 @@
 // leaves the old file as it was, says why in the message box, and asks for a name again.
 #include "files/save_dialog.h"
 
-#include "files/address_file.h"
+#include "book/address_file.h"
 #include "files/file_dialog.h"
-#include "platform/cp437.h"
-#include "shell/main_screen.h"
+#include "program/main_screen.h"
+#include "text/cp437.h"
 #include "ui/dialog_kit.h"
 
 namespace krt {
@@ -39,7 +39,7 @@ bool ConfirmReplace(Program& program, const std::string& name) {
   console.WriteText(std::string(70, ' '));
   console.MoveCursor(3, kHintRow);
   console.WriteText(name + " gibt es schon. Ersetzen (alte als " + BackupName(name) + ") <J/N>?");
-  WaitForYesNo(program);
+  program.lastKey = WaitForYesNo(program.console);
   return program.lastKey == 'j';
 }
 
@@ -61,7 +61,7 @@ std::string_view SaveFailureText(const IoStatus& status) {
 
 void ReportSaveFailure(Program& program, const IoStatus& status) {
   if (status.step == IoStep::kName) {
-    ShowMessage(program, 5, "Dateiname falsch eingegeben.");
+    ShowMessage(program.console, 5, "Dateiname falsch eingegeben.");
   } else {
     ShowCentredMessage(program, Utf8ToCp437(SaveFailureText(status)));
   }
@@ -78,7 +78,7 @@ bool RunSaveAttempt(Program& program) {
   if (typed == kCancelText) return true;
   // An empty line would make the hidden file ".KRT", which the listing never shows.
   if (typed.empty()) {
-    ShowMessage(program, 5, "Dateiname falsch eingegeben.");
+    ShowMessage(program.console, 5, "Dateiname falsch eingegeben.");
     return false;
   }
   const std::string name = typed + std::string(kAddressFileExtension);

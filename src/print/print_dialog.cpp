@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "shell/main_screen.h"
+#include "program/main_screen.h"
+#include "text/cp437.h"
 #include "ui/dialog_kit.h"
 
 namespace krt {
@@ -210,7 +210,7 @@ void PrintShownAddress(PrintSession& session, bool clearStateEachAttempt) {
 void OfferShownAddress(PrintSession& session, bool clearStateEachAttempt) {
   Program& program = session.program;
   ShowRecordForPrint(program);
-  WaitForYesNo(program);
+  program.lastKey = WaitForYesNo(program.console);
   if (program.lastKey == 'j') PrintShownAddress(session, clearStateEachAttempt);
 }
 
@@ -320,7 +320,7 @@ bool AskFirstQuestion(Program& program) {
   UseNormalColours(console);
   ClearPrintWindow(console);
   WriteAt(console, 1, 2, "Möchten Sie alle Adressen drucken <J/N> ?"_cp);
-  WaitForYesNo(program);
+  program.lastKey = WaitForYesNo(program.console);
   return program.lastKey == 'j';
 }
 
@@ -331,7 +331,7 @@ bool AskSecondQuestion(Program& program) {
   WriteAt(console, 2, 2, "Sollen alle Adressen gezeigt werden, so");
   WriteAt(console, 2, 3, "daß man die Adressen, die gedruckt werden "_cp);
   WriteAt(console, 2, 4, "sollen, auswählen kann <J/N> ?"_cp);
-  WaitForYesNo(program);
+  program.lastKey = WaitForYesNo(program.console);
   return program.lastKey == 'j';
 }
 

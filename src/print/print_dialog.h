@@ -2,7 +2,7 @@
 // those chosen while paging, those with a typed surname) with the printer-ready probe.
 #pragma once
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace krt {
 

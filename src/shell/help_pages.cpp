@@ -1,9 +1,9 @@
 // The help pages that F1 shows for the item under the bar, drawn in the dialog frame.
 #include "shell/help_pages.h"
 
-#include "platform/cp437.h"
+#include "program/main_screen.h"
 #include "shell/help_texts.h"
-#include "shell/main_screen.h"
+#include "text/cp437.h"
 #include "ui/dialog_kit.h"
 
 namespace krt {
@@ -44,7 +44,7 @@ void WritePage(Console& console, HelpPage page) {
 // code then ends the next page, or reaches the menu after the last one.
 void ShowHelpPages(Program& program) {
   Console& console = program.console;
-  DrawDialogFrame(program);
+  DrawDialogFrame(program.console);
   console.SetForeground(kTitleColour);
   console.MoveCursor(18, 1);
   console.WriteText("H I L F E");

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace krt {
 

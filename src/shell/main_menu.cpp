@@ -7,10 +7,10 @@
 #include "dialogs/search.h"
 #include "files/load_dialog.h"
 #include "files/save_dialog.h"
-#include "platform/cp437.h"
 #include "print/print_dialog.h"
+#include "program/main_screen.h"
 #include "shell/help_pages.h"
-#include "shell/main_screen.h"
+#include "text/cp437.h"
 
 namespace krt {
 

@@ -1,7 +1,7 @@
 // The program's life: start-up, the main loop of menu passes, and shutdown.
 #pragma once
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace krt {
 

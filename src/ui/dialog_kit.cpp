@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
-#include "shell/main_screen.h"
+#include "text/cp437.h"
 
 namespace krt {
 
@@ -48,8 +47,7 @@ void SelectDialogInside(Console& console) {
   console.SetWindow(21, 5, 64, 22);
 }
 
-void DrawDialogFrame(Program& program) {
-  Console& console = program.console;
+void DrawDialogFrame(Console& console) {
   SelectDialogArea(console);
   console.SetBackground(0);
   console.SetForeground(7);
@@ -57,8 +55,7 @@ void DrawDialogFrame(Program& program) {
   DrawDoubleFrame(console);
 }
 
-void DrawSmallBox(Program& program, int width) {
-  Console& console = program.console;
+void DrawSmallBox(Console& console, int width) {
   for (int column = 2; column <= width - 1; ++column) {
     WriteAt(console, column, 1, glyph::kDoubleHorizontal);
     WriteAt(console, column, 3, glyph::kDoubleHorizontal);
@@ -71,38 +68,27 @@ void DrawSmallBox(Program& program, int width) {
   WriteAt(console, width, 3, glyph::kDoubleBottomRight);
 }
 
-void DrawMessageBox(Program& program) {
-  Console& console = program.console;
+void DrawMessageBox(Console& console) {
   console.SetWindow(20, 11, 58, 14);
   console.SetBackground(0);
   console.SetForeground(7);
   console.ClearWindow();
-  DrawSmallBox(program, 39);
+  DrawSmallBox(console, 39);
 }
 
-void ShowMessage(Program& program, int column, std::string_view text) {
-  DrawMessageBox(program);
-  program.console.MoveCursor(column, 2);
-  program.console.WriteText(text);
-  program.console.Pause(kMessageMilliseconds);
-  program.console.ClearWindow();
+void ShowMessage(Console& console, int column, std::string_view text) {
+  DrawMessageBox(console);
+  console.MoveCursor(column, 2);
+  console.WriteText(text);
+  console.Pause(kMessageMilliseconds);
+  console.ClearWindow();
 }
 
-void ShowNoAddressesBox(Program& program) {
-  ShowMessage(program, 5, "Es sind keine Adressen vorhanden.");
-  SelectMainWindow(program);
-}
-
-void ReportNoAddresses(Program& program) {
-  ShowNoAddressesBox(program);
-  RedrawStatusAndMenu(program);
-  program.stateCode = kStateNoAddresses;
-}
-
-void WaitForYesNo(Program& program) {
-  do {
-    program.lastKey = program.console.ReadKey();
-  } while (program.lastKey != 'j' && program.lastKey != 'n');
+std::uint8_t WaitForYesNo(Console& console) {
+  for (;;) {
+    const std::uint8_t key = console.ReadKey();
+    if (key == 'j' || key == 'n') return key;
+  }
 }
 
 }  // namespace krt

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "shell/main_screen.h"
+#include "program/main_screen.h"
 #include "support/test_program.h"
+#include "text/cp437.h"
 
 namespace krt::testing {
 

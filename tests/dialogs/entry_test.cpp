@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "program/main_screen.h"
 #include "shell/main_menu.h"
-#include "shell/main_screen.h"
 #include "support/test_program.h"
+#include "text/cp437.h"
 
 namespace krt {
 namespace {

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/scripted_console.h"
+#include "console/scripted_console.h"
+#include "program/main_screen.h"
 #include "shell/main_menu.h"
-#include "shell/main_screen.h"
 #include "support/test_program.h"
+#include "text/cp437.h"
 
 namespace krt::testing {
 

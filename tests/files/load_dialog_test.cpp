@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "file_dialog_driver.h"
-#include "platform/posix_file_system.h"
+#include "posix/posix_file_system.h"
 
 namespace krt::testing {
 namespace {

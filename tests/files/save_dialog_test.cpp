@@ -15,7 +15,7 @@
 
 #include "file_dialog_driver.h"
 #include "files/load_dialog.h"
-#include "platform/posix_file_system.h"
+#include "posix/posix_file_system.h"
 
 namespace krt::testing {
 namespace {

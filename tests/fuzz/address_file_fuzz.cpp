@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "files/address_file.h"
+#include "book/address_file.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "book/address_file.h"
 #include "book/address_table.h"
-#include "files/address_file.h"
 #include "krt_convert/imported_address.h"
 
 namespace krt::fuzzing {

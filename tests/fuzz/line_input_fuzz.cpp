@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/scripted_console.h"
+#include "console/scripted_console.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "shell/main_screen.h"
+#include "program/main_screen.h"
 #include "support/test_program.h"
+#include "text/cp437.h"
 
 namespace krt {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "shell/main_menu.h"
 #include "support/test_program.h"
+#include "text/cp437.h"
 
 namespace krt {
 namespace {

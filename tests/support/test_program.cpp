@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
 #include "shell/main_menu.h"
+#include "text/cp437.h"
 
 namespace krt::testing {
 

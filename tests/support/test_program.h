@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_system.h"
-#include "platform/printer_port.h"
-#include "platform/scripted_console.h"
-#include "shell/program.h"
+#include "console/scripted_console.h"
+#include "devices/file_system.h"
+#include "devices/printer_port.h"
+#include "program/program.h"
 
 namespace krt::testing {
 

@@ -7,7 +7,7 @@
 
 #include "book/address_table.h"
 #include "krt_convert/unicode_text.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace krt::convert {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "krt_convert/imported_address.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace krt::convert {
 namespace {

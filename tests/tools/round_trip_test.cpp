@@ -1,7 +1,7 @@
 // An address file exported and imported again gives the same bytes.
 #include <gtest/gtest.h>
 
-#include "files/address_file.h"
+#include "book/address_file.h"
 #include "krt_convert/csv.h"
 #include "krt_convert/imported_address.h"
 #include "krt_convert/vcard.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/main_screen.h"
+#include "program/main_screen.h"
 #include "support/test_program.h"
 
 namespace krt {
@@ -16,7 +16,7 @@ using testing::TestProgram;
 TEST(DialogKitTest, DialogFrameRunsAlongTheAreaWithoutScrolling) {
   TestProgram t;
   t.StartUp();
-  DrawDialogFrame(t.program);
+  DrawDialogFrame(t.program.console);
   const Screen& s = t.console.GetScreen();
   EXPECT_EQ(
       RowText(s, 4, 20, 65), "╔" + std::string() + [] {
@@ -38,7 +38,7 @@ TEST(DialogKitTest, DialogFrameRunsAlongTheAreaWithoutScrolling) {
 TEST(DialogKitTest, MessageBoxIsASmallDoubleBoxWithItsLastRowBlank) {
   TestProgram t;
   t.StartUp();
-  DrawMessageBox(t.program);
+  DrawMessageBox(t.program.console);
   const Screen& s = t.console.GetScreen();
   std::string line;
   for (int i = 0; i < 37; ++i) line += "═";
@@ -81,7 +81,7 @@ TEST(DialogKitTest, WaitForYesNoTakesOnlyLowercaseJAndN) {
                      keys::kUp, keys::kDown, keys::Function(10)});
     t.console.Press({keys::Char(answer), keys::Char('z')});
     const Screen before = t.console.GetScreen();
-    WaitForYesNo(t.program);
+    t.program.lastKey = WaitForYesNo(t.program.console);
     EXPECT_EQ(t.program.lastKey, answer);
     EXPECT_EQ(t.console.KeysLeft(), 1u);
     EXPECT_TRUE(testing::SameCells(before, t.console.GetScreen())) << "nothing is echoed";
@@ -93,7 +93,7 @@ TEST(DialogKitTest, WaitForYesNoTakesOnlyLowercaseJAndN) {
 TEST(DialogKitTest, WaitForYesNoPassesOverTheZeroOfAKey) {
   TestProgram t;
   t.console.Press({keys::kF1, keys::Char('n')});
-  WaitForYesNo(t.program);
+  t.program.lastKey = WaitForYesNo(t.program.console);
   EXPECT_EQ(t.program.lastKey, 'n');
   EXPECT_EQ(t.console.KeysRead(), 2);
 }

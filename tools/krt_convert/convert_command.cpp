@@ -1,14 +1,14 @@
-#include "convert_command.h"
+#include "krt_convert/convert_command.h"
 
 #include <ostream>
 
-#include "csv.h"
-#include "files.h"
-#include "files/address_file.h"
-#include "imported_address.h"
-#include "platform/cp437.h"
-#include "unicode_text.h"
-#include "vcard.h"
+#include "book/address_file.h"
+#include "krt_convert/csv.h"
+#include "krt_convert/files.h"
+#include "krt_convert/imported_address.h"
+#include "krt_convert/unicode_text.h"
+#include "krt_convert/vcard.h"
+#include "text/cp437.h"
 
 namespace krt::convert {
 

@@ -1,10 +1,10 @@
-#include "csv.h"
+#include "krt_convert/csv.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "unicode_text.h"
+#include "krt_convert/unicode_text.h"
+#include "text/cp437.h"
 
 namespace krt::convert {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "book/address_table.h"
-#include "imported_address.h"
+#include "krt_convert/imported_address.h"
 
 namespace krt::convert {
 

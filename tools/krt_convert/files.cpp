@@ -1,4 +1,4 @@
-#include "files.h"
+#include "krt_convert/files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <iostream>
 #include <iterator>
 
-#include "platform/cp437.h"
-#include "platform/posix_file_system.h"
+#include "posix/posix_file_system.h"
+#include "text/cp437.h"
 
 namespace krt::convert {
 

@@ -1,9 +1,9 @@
-#include "imported_address.h"
+#include "krt_convert/imported_address.h"
 
 #include <string_view>
 
-#include "platform/cp437.h"
-#include "unicode_text.h"
+#include "krt_convert/unicode_text.h"
+#include "text/cp437.h"
 
 namespace krt::convert {
 

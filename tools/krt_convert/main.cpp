@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "convert_command.h"
+#include "krt_convert/convert_command.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);

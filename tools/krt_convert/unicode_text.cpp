@@ -1,10 +1,10 @@
-#include "unicode_text.h"
+#include "krt_convert/unicode_text.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace krt::convert {
 

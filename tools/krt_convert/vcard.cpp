@@ -1,10 +1,10 @@
-#include "vcard.h"
+#include "krt_convert/vcard.h"
 
 #include <cctype>
 #include <optional>
 
-#include "platform/cp437.h"
-#include "unicode_text.h"
+#include "krt_convert/unicode_text.h"
+#include "text/cp437.h"
 
 namespace krt::convert {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "book/address_table.h"
-#include "imported_address.h"
+#include "krt_convert/imported_address.h"
 
 namespace krt::convert {
 

@@ -1,0 +1,40 @@
+// Address files in a directory of the POSIX file system (the process's current directory by
+// default). Names reach the file system as UTF-8, so "MÜLLER.KRT" is a file a shell shows as
+// such; saving goes through a temporary file that is flushed and renamed over the target.
+#pragma once
+
+#include <filesystem>
+
+#include "devices/file_system.h"
+
+namespace krt {
+
+// Equal names when the letters a-z and the code page 437 letters with a case pair (ä/Ä, ö/Ö,
+// ü/Ü, é/É, ...) are taken as their capitals.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
+class PosixFileSystem : public FileSystem {
+ public:
+  // Works in the process's current directory.
+  PosixFileSystem() = default;
+  explicit PosixFileSystem(std::filesystem::path directory);
+
+  std::string GetCurrentDirectory() override;
+  std::vector<std::string> FindAddressFiles() override;
+  IoStatus ReadWholeFile(const std::string& name, std::string& bytes) override;
+  bool Exists(const std::string& name) override;
+  IoStatus SaveFile(const std::string& name, std::string_view bytes) override;
+
+ private:
+  std::filesystem::path PathOf(std::string_view systemName) const;
+  std::string DirectoryPath() const;
+  std::string NewTemporaryName();
+  // The file system's name of the one regular file whose name matches `name` but for case.
+  IoStatus FindByCaseInsensitiveName(const std::string& name, std::string& systemName);
+  IoStatus KeepBackup(const std::filesystem::path& target, const std::string& backupName);
+
+  std::filesystem::path directory_;  // empty: the process's current directory
+  unsigned temporarySerial_ = 0;
+};
+
+}  // namespace krt

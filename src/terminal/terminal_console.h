@@ -1,0 +1,39 @@
+// The console on a real terminal, through ncursesw: the Screen is shown whenever the program
+// waits (for a key, a line, a pause), keys are decoded from the terminal's bytes, and the
+// terminal is restored on every way out.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+
+#include "console/console.h"
+
+namespace krt {
+
+// The terminal went away (closed window, lost connection) while the program waited for a key.
+class TerminalClosed : public std::runtime_error {
+ public:
+  TerminalClosed() : std::runtime_error("Das Terminal wurde geschlossen.") {}
+};
+
+class TerminalConsole : public Console {
+ public:
+  // Takes over the terminal on standard input and output; throws if there is none.
+  TerminalConsole();
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  void Pause(int milliseconds) override;
+  Date GetDate() override;
+
+ protected:
+  Key WaitForKey() override;
+  std::optional<Key> WaitForKeyWithin(int milliseconds) override;
+
+ private:
+  class Terminal;
+  std::unique_ptr<Terminal> terminal_;
+};
+
+}  // namespace krt

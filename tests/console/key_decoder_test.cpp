@@ -1,0 +1,136 @@
+// The key decoder: what the program receives for the bytes terminals send.
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace krt {
+namespace {
+
+using namespace keys;
+
+std::vector<Key> DecodeAll(KeyDecoder& decoder, long nowMs) {
+  std::vector<Key> result;
+  while (const auto key = decoder.Next(nowMs)) result.push_back(*key);
+  return result;
+}
+
+// Bytes that arrive together, decoded long after the escape delay.
+std::vector<Key> Decode(const std::string& bytes) {
+  KeyDecoder decoder;
+  decoder.Feed(bytes, 0);
+  return DecodeAll(decoder, 1000);
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<Key> keys;
+};
+
+TEST(KeyDecoder, MapsTerminalBytesToConsoleKeys) {
+  const Key aUmlaut{0x84};
+  const std::vector<Case> cases = {
+      {"F1 xterm", "\x1bOP", {kF1}},
+      {"F1 vt220", "\x1b[11~", {kF1}},
+      {"F1 linux console", "\x1b[[A", {kF1}},
+      {"F1 with shift", "\x1b[1;2P", {kF1}},
+      {"F4 xterm", "\x1bOS", {Function(4)}},
+      {"F5", "\x1b[15~", {Function(5)}},
+      {"F6", "\x1b[17~", {Function(6)}},
+      {"F10", "\x1b[21~", {Function(10)}},
+      {"F5 linux console", "\x1b[[E", {Function(5)}},
+      {"Up", "\x1b[A", {kUp}},
+      {"Down application mode", "\x1bOB", {kDown}},
+      {"Right with ctrl", "\x1b[1;5C", {kRight}},
+      {"Left", "\x1b[D", {kLeft}},
+      {"Home", "\x1b[H", {kHome}},
+      {"Home vt", "\x1b[1~", {kHome}},
+      {"End", "\x1bOF", {kEnd}},
+      {"End vt", "\x1b[4~", {kEnd}},
+      {"PgUp", "\x1b[5~", {kPageUp}},
+      {"PgDn", "\x1b[6~", {kPageDown}},
+      {"Ins", "\x1b[2~", {kInsert}},
+      {"Del", "\x1b[3~", {kDelete}},
+      {"Enter CR", "\r", {kEnter}},
+      {"Enter LF", "\n", {kEnter}},
+      {"keypad Enter", "\x1bOM", {kEnter}},
+      {"Backspace DEL", "\x7f", {kBackspace}},
+      {"Backspace BS", "\b", {kBackspace}},
+      {"letters and digits", "jn;H7", {Char('j'), Char('n'), Char(';'), Char('H'), Char('7')}},
+      {"umlauts",
+       "äöüÄÖÜß",
+       {aUmlaut, Key{0x94}, Key{0x81}, Key{0x8E}, Key{0x99}, Key{0x9A}, Key{0xE1}}},
+      {"accented e", "é", {Key{0x82}}},
+      {"euro sign has no byte", "€", {}},
+      {"euro sign between letters", "a€b", {Char('a'), Char('b')}},
+      {"glyph of a control byte is no key", "♪↑⌂", {}},
+      {"NUL ignored", std::string("\0x", 2), {Char('x')}},
+      {"invalid UTF-8 dropped", "\xff\xc3(x", {Char('('), Char('x')}},
+      {"overlong UTF-8 dropped", "\xc0\xaf\xe0\x80\xafz", {Char('z')}},
+      {"unknown sequence dropped", "\x1b[99~x", {Char('x')}},
+      {"bracketed paste marker dropped", "\x1b[200~a", {Char('a')}},
+      {"Esc before a sequence", "\x1b\x1b[A", {kEscape, kUp}},
+      {"Esc before a letter", "\x1bx", {kEscape, Char('x')}},
+      {"Esc then broken sequence", "\x1b[\x01", {kEscape, Char('['), Key{1}}},
+      {"several keys at once", "\x1b[B\x1b[Bä\r", {kDown, kDown, aUmlaut, kEnter}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Decode(c.bytes), c.keys) << c.name;
+  }
+}
+
+TEST(KeyDecoder, EscAloneIsAKeyOnlyAfterTheDelay) {
+  KeyDecoder decoder(25);
+  decoder.Feed("\x1b", 100);
+  EXPECT_FALSE(decoder.Next(100));
+  EXPECT_EQ(decoder.MillisecondsUntilDecided(110), 15);
+  EXPECT_FALSE(decoder.Next(124));
+  EXPECT_EQ(decoder.Next(125), kEscape);
+  EXPECT_FALSE(decoder.HasPendingBytes());
+  EXPECT_FALSE(decoder.MillisecondsUntilDecided(125));
+}
+
+TEST(KeyDecoder, SequenceSplitWithinTheDelayIsOneKey) {
+  KeyDecoder decoder(25);
+  decoder.Feed("\x1b", 0);
+  EXPECT_FALSE(decoder.Next(10));
+  decoder.Feed("[", 20);
+  EXPECT_FALSE(decoder.Next(40));  // the delay counts from the last byte
+  decoder.Feed("1;5", 40);
+  decoder.Feed("A", 60);
+  EXPECT_EQ(DecodeAll(decoder, 60), std::vector<Key>{kUp});
+}
+
+TEST(KeyDecoder, SequenceCutByTheDelayGivesEscAndItsBytes) {
+  KeyDecoder decoder(25);
+  decoder.Feed("\x1b[", 0);
+  EXPECT_EQ(DecodeAll(decoder, 30), (std::vector<Key>{kEscape, Char('[')}));
+}
+
+TEST(KeyDecoder, CharacterSplitAcrossReadsWaitsForItsLastByte) {
+  KeyDecoder decoder(25);
+  decoder.Feed("\xc3", 0);
+  EXPECT_FALSE(decoder.Next(500));
+  EXPECT_FALSE(decoder.MillisecondsUntilDecided(500));  // nothing to time out
+  decoder.Feed("\xbc", 600);
+  EXPECT_EQ(decoder.Next(600), Key{0x81});
+}
+
+TEST(KeyDecoder, ZeroDelayDecidesEscAtOnce) {
+  KeyDecoder decoder(0);
+  decoder.Feed("\x1b", 5);
+  EXPECT_EQ(decoder.Next(5), kEscape);
+}
+
+TEST(KeyDecoder, EndlessSequenceIsDroppedNotBuffered) {
+  KeyDecoder decoder(25);
+  decoder.Feed("\x1b[" + std::string(100, '1') + "~x", 0);
+  EXPECT_EQ(DecodeAll(decoder, 0).back(), Char('x'));
+  EXPECT_FALSE(decoder.HasPendingBytes());
+}
+
+}  // namespace
+}  // namespace krt
