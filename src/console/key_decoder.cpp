@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace krt {
 
@@ -20,9 +21,6 @@ bool IsIntermediateByte(unsigned char byte) {
 }
 bool IsFinalByte(unsigned char byte) {
   return byte >= 0x40 && byte <= 0x7E;
-}
-bool IsContinuationByte(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
 }
 
 // Final bytes that mean the same key after CSI and after SS3.
@@ -183,32 +181,13 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::size_t start) const {
 }
 
 KeyDecoder::Step KeyDecoder::DecodeUtf8(std::size_t start) const {
-  const auto lead = static_cast<unsigned char>(pending_[start]);
-  std::size_t length = 0;
-  char32_t codePoint = 0;
-  char32_t smallest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, codePoint = lead & 0x1F, smallest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, codePoint = lead & 0x0F, smallest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, codePoint = lead & 0x07, smallest = 0x10000;
-  } else {
-    return Step{Outcome::kIgnored, 1, {}};
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (start + i >= pending_.size()) return Step{};
-    const auto byte = static_cast<unsigned char>(pending_[start + i]);
-    if (!IsContinuationByte(byte)) return Step{Outcome::kIgnored, i, {}};
-    codePoint = (codePoint << 6) | (byte & 0x3F);
-  }
-  Step step{Outcome::kIgnored, length, {}};
-  if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint < 0xE000)) {
-    return step;
-  }
+  const utf8::Decoded decoded = utf8::DecodeFirst(std::string_view(pending_).substr(start));
+  if (decoded.status == utf8::Status::kIncomplete) return Step{};
+  Step step{Outcome::kIgnored, decoded.length, {}};
+  if (decoded.status == utf8::Status::kInvalid) return step;
   // A glyph of a control byte (♪ is 13) is no key of the keyboard: typing it must not act
   // like Enter or Esc.
-  const std::optional<std::uint8_t> byte = UnicodeToCp437(codePoint);
+  const std::optional<std::uint8_t> byte = UnicodeToCp437(decoded.codePoint);
   if (byte && *byte >= 0x20 && *byte != 0x7F) {
     step.outcome = Outcome::kKey;
     step.key = Key{*byte};

@@ -14,42 +14,12 @@
 #include <random>
 #include <system_error>
 
+#include "posix/unique_fd.h"
 #include "text/cp437.h"
 
 namespace krt {
 
 namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-    if (this != &other) {
-      if (fd_ >= 0) ::close(fd_);
-      fd_ = other.fd_;
-      other.fd_ = -1;
-    }
-    return *this;
-  }
-
-  int Get() const { return fd_; }
-  bool IsOpen() const { return fd_ >= 0; }
-  // Closes now and gives close's own result: a delayed write error shows up here. Not retried
-  // on EINTR, since Linux has released the descriptor either way.
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
 
 class DirectoryStream {
  public:
@@ -263,14 +233,14 @@ IoStatus PosixFileSystem::ReadWholeFile(const std::string& name, std::string& by
     return IoStatus{kInvalidName, "not a file name: " + SystemName(name), IoStep::kName};
   }
   std::string systemName = SystemName(name);
-  FileDescriptor file(OpenForReading(PathOf(systemName)));
-  if (!file.IsOpen()) {
+  UniqueFd file(OpenForReading(PathOf(systemName)));
+  if (!file.Valid()) {
     if (errno != ENOENT)
       return Failure(errno, kFileNotFound, IoStep::kOpen, "cannot open " + systemName);
     const IoStatus found = FindByCaseInsensitiveName(name, systemName);
     if (!found.Ok()) return found;
-    file = FileDescriptor(OpenForReading(PathOf(systemName)));
-    if (!file.IsOpen())
+    file = UniqueFd(OpenForReading(PathOf(systemName)));
+    if (!file.Valid())
       return Failure(errno, kFileNotFound, IoStep::kOpen, "cannot open " + systemName);
   }
   struct stat status {};
@@ -320,8 +290,8 @@ constexpr WriteSteps kBackupSteps{IoStep::kBackup, IoStep::kBackup, IoStep::kBac
 IoStatus WriteFlushedFile(const std::filesystem::path& path, std::string_view bytes,
                           const struct stat* modeOf, const WriteSteps& steps,
                           TemporaryFile& temporary) {
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (!file.IsOpen()) {
+  UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!file.Valid()) {
     return Failure(errno, kWriteFault, steps.create,
                    "cannot create a temporary file in the directory");
   }
@@ -333,8 +303,9 @@ IoStatus WriteFlushedFile(const std::filesystem::path& path, std::string_view by
   if (::fsync(file.Get()) != 0) {
     return Failure(errno, kWriteFault, steps.flush, "cannot flush the new file to disk");
   }
-  if (file.Close() != 0)
-    return Failure(errno, kWriteFault, steps.flush, "cannot close the new file");
+  if (const int error = file.Close()) {
+    return Failure(error, kWriteFault, steps.flush, "cannot close the new file");
+  }
   return {};
 }
 
@@ -342,10 +313,9 @@ IoStatus WriteFlushedFile(const std::filesystem::path& path, std::string_view by
 
 IoStatus PosixFileSystem::KeepBackup(const std::filesystem::path& target,
                                      const std::string& backupName) {
-  FileDescriptor old(OpenForReading(target));
+  UniqueFd old(OpenForReading(target));
   std::string oldBytes;
-  if (!old.IsOpen())
-    return Failure(errno, kReadFailed, IoStep::kBackup, "cannot read the old file");
+  if (!old.Valid()) return Failure(errno, kReadFailed, IoStep::kBackup, "cannot read the old file");
   struct stat status {};
   int error = ::fstat(old.Get(), &status) != 0 ? errno : ReadAll(old.Get(), oldBytes);
   if (error != 0) return Failure(error, kReadFailed, IoStep::kBackup, "cannot read the old file");
@@ -397,8 +367,8 @@ IoStatus PosixFileSystem::SaveFile(const std::string& name, std::string_view byt
   temporary.Keep();
   // Makes the rename itself durable. The new file is in place whatever this gives, so a file
   // system that cannot flush a directory does not turn the save into a failure.
-  FileDescriptor directory(::open(DirectoryPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.IsOpen()) (void)::fsync(directory.Get());
+  UniqueFd directory(::open(DirectoryPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.Valid()) (void)::fsync(directory.Get());
   return {};
 }
 

@@ -22,6 +22,7 @@
 #include <optional>
 #include <utility>
 
+#include "posix/unique_fd.h"
 #include "text/cp437.h"
 
 namespace krt {
@@ -48,38 +49,6 @@ constexpr int kTermGraceMilliseconds = 1000;
 std::string SystemError(int error) {
   return std::strerror(error);
 }
-
-// An owned file descriptor.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  ~Fd() { Reset(); }
-
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-  void Reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  // Closes and says how that went (0 or an errno value).
-  int Close() {
-    if (fd_ < 0) return 0;
-    const int result = ::close(std::exchange(fd_, -1));
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 // A write that cannot raise SIGPIPE: the signal is blocked for the call and one that the call
 // raised is taken back, so a reader that went away shows as EPIPE only.
@@ -133,7 +102,7 @@ class DescriptorChannel : public PrinterChannel {
     return heldBack_.empty();
   }
 
-  Fd fd_;
+  UniqueFd fd_;
   std::string heldBack_;
   int lastError_ = 0;
 
@@ -196,7 +165,7 @@ class PathChannel : public DescriptorChannel {
   bool Open() {
     int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     if (destination_.createIfMissing) flags |= O_CREAT;
-    fd_ = Fd(::open(destination_.path.c_str(), flags, 0666));
+    fd_ = UniqueFd(::open(destination_.path.c_str(), flags, 0666));
     if (!fd_.Valid()) {
       lastError_ = errno;
       return false;
@@ -314,11 +283,11 @@ class CommandChannel : public DescriptorChannel {
     std::array<int, 2> input{};
     std::array<int, 2> execReport{};
     if (::pipe2(input.data(), O_CLOEXEC) != 0) return StartFailed(errno);
-    Fd inputRead(input[0]);
-    Fd inputWrite(input[1]);
+    UniqueFd inputRead(input[0]);
+    UniqueFd inputWrite(input[1]);
     if (::pipe2(execReport.data(), O_CLOEXEC) != 0) return StartFailed(errno);
-    Fd reportRead(execReport[0]);
-    Fd reportWrite(execReport[1]);
+    UniqueFd reportRead(execReport[0]);
+    UniqueFd reportWrite(execReport[1]);
     if (!OpenScratchFile()) return StartFailed(errno);
 
     std::vector<char*> argv;
@@ -358,7 +327,7 @@ class CommandChannel : public DescriptorChannel {
     std::string pattern =
         std::string(directory != nullptr && *directory != '\0' ? directory : "/tmp") +
         "/krt-print-XXXXXX";
-    output_ = Fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    output_ = UniqueFd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (!output_.Valid()) return false;
     ::unlink(pattern.c_str());
     return true;
@@ -414,7 +383,7 @@ class CommandChannel : public DescriptorChannel {
 
   PrinterDestination destination_;
   int exitWaitMs_;
-  Fd output_;
+  UniqueFd output_;
   pid_t pid_ = -1;
   std::string failure_;
 };

@@ -1,5 +1,7 @@
 #include "text/cp437.h"
 
+#include "text/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -60,67 +62,27 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint) {
   return found->second;
 }
 
-void AppendUtf8(std::string& out, char32_t codePoint) {
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (codePoint >> 18));
-    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-}
-
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (const char byte : bytes) AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+  for (const char byte : bytes) utf8::Append(out, Cp437ToUnicode(static_cast<std::uint8_t>(byte)));
   return out;
 }
 
 std::string Utf8ToCp437(std::string_view utf8, char missing) {
   std::string out;
   out.reserve(utf8.size());
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<std::uint8_t>(utf8[i]);
-    int length = 1;
-    char32_t codePoint = lead;
-    if (lead >= 0xF0) {
-      length = 4;
-      codePoint = lead & 0x07;
-    } else if (lead >= 0xE0) {
-      length = 3;
-      codePoint = lead & 0x0F;
-    } else if (lead >= 0xC0) {
-      length = 2;
-      codePoint = lead & 0x1F;
-    } else if (lead >= 0x80) {
-      out += missing;  // a stray continuation byte
-      ++i;
-      continue;
-    }
-    if (i + length > utf8.size()) {
+  while (!utf8.empty()) {
+    const utf8::Decoded next = utf8::DecodeFirst(utf8);
+    utf8.remove_prefix(next.length);
+    if (next.status != utf8::Status::kCharacter) {
       out += missing;
-      break;
+    } else if (next.codePoint < 0x80) {
+      out += static_cast<char>(next.codePoint);  // ASCII, control bytes included, unchanged
+    } else {
+      const auto byte = UnicodeToCp437(next.codePoint);
+      out += byte ? static_cast<char>(*byte) : missing;
     }
-    for (int k = 1; k < length; ++k) {
-      codePoint = (codePoint << 6) | (static_cast<std::uint8_t>(utf8[i + k]) & 0x3F);
-    }
-    i += length;
-    if (codePoint < 0x80) {
-      out += static_cast<char>(codePoint);  // ASCII, control bytes included, passes unchanged
-      continue;
-    }
-    const auto byte = UnicodeToCp437(codePoint);
-    out += byte ? static_cast<char>(*byte) : missing;
   }
   return out;
 }

@@ -36,11 +36,9 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
 
 std::string Cp437ToUtf8(std::string_view bytes);
 
-// Converts UTF-8 text; characters without a glyph in code page 437 become `missing`.
+// Converts UTF-8 text; characters without a glyph in code page 437 become `missing`, and so
+// does each byte that is not part of a well-formed character.
 std::string Utf8ToCp437(std::string_view utf8, char missing = '?');
-
-// Appends the UTF-8 encoding of a code point.
-void AppendUtf8(std::string& out, char32_t codePoint);
 
 // The program's own texts are written in UTF-8 in the source: "Löschen"_cp is its code page
 // 437 form.

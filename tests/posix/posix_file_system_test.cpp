@@ -83,6 +83,15 @@ TEST_F(PosixFileSystemTest, ListsVisibleRegularFilesEndingInKrtInAnyCase) {
             Sorted({"A.KRT", "b.krt", "C.Krt", "LONGER-THAN-12.KRT", "LINK.KRT", "\x8e.KRT"}));
 }
 
+// Names the file system gives in another charset are shown with one '?' per byte that is not
+// UTF-8; the letters around it stay.
+TEST_F(PosixFileSystemTest, ListsNamesThatAreNoUtf8WithAMarkForEachBadByte) {
+  Put("M\xfcLLER.KRT", "x");
+  Put("BAD\xff\xfe.KRT", "x");
+  EXPECT_EQ(Sorted(PosixFileSystem(directory).FindAddressFiles()),
+            Sorted({"M?LLER.KRT", "BAD??.KRT"}));
+}
+
 TEST_F(PosixFileSystemTest, ListsNothingForAMissingDirectory) {
   EXPECT_TRUE(PosixFileSystem(directory / "missing").FindAddressFiles().empty());
 }

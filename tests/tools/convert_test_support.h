@@ -8,6 +8,7 @@
 #include "book/address_table.h"
 #include "krt_convert/unicode_text.h"
 #include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace krt::convert {
 
@@ -49,7 +50,7 @@ inline std::vector<Texts> AddressesOf(const AddressTable& table) {
 // UTF-16 as Windows programs save "Unicode" text, with its byte-order mark.
 inline std::string Utf16(std::string_view utf8, bool littleEndian) {
   std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-  const std::u32string text = DecodeUtf8(utf8).value();
+  const std::u32string text = utf8::DecodeStrict(utf8).value();
   for (const char32_t c : text) {
     std::u16string units;
     if (c >= 0x10000) {

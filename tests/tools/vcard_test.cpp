@@ -102,7 +102,7 @@ TEST(VcardImportTest, SeveralCardsOfMixedVersionsWithLfLineEnds) {
   ASSERT_FALSE(parsed.error);
   ASSERT_EQ(parsed.addresses.size(), 3u);
   EXPECT_EQ(parsed.addresses[1].line, 9);  // where the second card begins
-  EXPECT_EQ(EncodeUtf8(parsed.addresses[2].fields[AddressTable::kSurname]), "Öberg");
+  EXPECT_EQ(utf8::Encode(parsed.addresses[2].fields[AddressTable::kSurname]), "Öberg");
 }
 
 TEST(VcardImportTest, Utf16WithByteOrderMark) {
@@ -212,7 +212,7 @@ TEST(VcardExportTest, FoldsLinesAt75OctetsWithoutSplittingACharacter) {
     ASSERT_NE(end, std::string::npos);
     const std::string line = bytes.substr(start, end - start);
     EXPECT_LE(line.size(), 75u) << line;
-    EXPECT_TRUE(DecodeUtf8(line)) << "split character in: " << line;
+    EXPECT_TRUE(utf8::DecodeStrict(line)) << "split character in: " << line;
     if (line[0] == ' ') {
       ++continuations;
       unfolded += line.substr(1);

@@ -5,6 +5,7 @@
 
 #include "krt_convert/unicode_text.h"
 #include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace krt::convert {
 
@@ -113,7 +114,7 @@ bool IsEmpty(const std::u32string& field) {
 bool IsHeader(const Row& row) {
   if (row.fields.size() < kFieldLabels.size()) return false;
   for (std::size_t k = 0; k < row.fields.size(); ++k) {
-    std::string label = EncodeUtf8(row.fields[k]);
+    std::string label = utf8::Encode(row.fields[k]);
     label.erase(0, label.find_first_not_of(' '));
     label.erase(label.find_last_not_of(' ') + 1);
     if (k >= kFieldLabels.size() ? !label.empty()

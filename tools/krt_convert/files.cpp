@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "posix/posix_file_system.h"
+#include "posix/unique_fd.h"
 #include "text/cp437.h"
 
 namespace krt::convert {
@@ -43,21 +44,6 @@ std::string Failure(const std::string& action, const std::string& path, int erro
   return action + " " + path + ": " + Reason(error);
 }
 
-// A file descriptor that is closed when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // Why a save failed, from the code the file system reports.
 std::string SaveReason(const IoStatus& status) {
   switch (status.code) {
@@ -86,7 +72,7 @@ std::optional<std::string> ReadInput(const std::string& path, std::string& bytes
     if (std::cin.bad()) return "Lesen der Standardeingabe: Ein-/Ausgabefehler";
     return std::nullopt;
   }
-  Descriptor fd(::open(path.c_str(), O_RDONLY));
+  UniqueFd fd(::open(path.c_str(), O_RDONLY));
   if (fd.Get() < 0) return Failure("Lesen von", path, errno);
   bytes.clear();
   char buffer[65536];

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace krt::convert {
 
@@ -82,47 +83,9 @@ std::optional<Charset> CharsetByName(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
-  std::u32string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    int length = 0;
-    char32_t codePoint = 0;
-    char32_t smallest = 0;
-    if (lead < 0x80) {
-      out += lead;
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
-      length = 2, codePoint = lead & 0x1F, smallest = 0x80;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-      length = 3, codePoint = lead & 0x0F, smallest = 0x800;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-      length = 4, codePoint = lead & 0x07, smallest = 0x10000;
-    } else {
-      return std::nullopt;
-    }
-    if (i + length > bytes.size()) return std::nullopt;
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    if (codePoint < smallest || codePoint > 0x10FFFF ||
-        (codePoint >= 0xD800 && codePoint < 0xE000)) {
-      return std::nullopt;
-    }
-    out += codePoint;
-    i += length;
-  }
-  return out;
-}
-
 std::u32string DecodeText(std::string_view bytes, Charset charset) {
   if (charset == Charset::kUtf8) {
-    if (auto text = DecodeUtf8(bytes)) return *std::move(text);
+    if (auto text = utf8::DecodeStrict(bytes)) return *std::move(text);
     charset = Charset::kWindows1252;
   }
   std::u32string out;
@@ -146,13 +109,6 @@ std::u32string DecodeText(std::string_view bytes, Charset charset) {
   return out;
 }
 
-std::string EncodeUtf8(std::u32string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char32_t codePoint : text) AppendUtf8(out, codePoint);
-  return out;
-}
-
 std::string Utf16ToUtf8(std::string bytes) {
   const bool little = bytes.starts_with("\xFF\xFE");
   if (!little && !bytes.starts_with("\xFE\xFF")) return bytes;
@@ -172,7 +128,7 @@ std::string Utf16ToUtf8(std::string bytes) {
       text += (code >= 0xD800 && code < 0xE000) ? char32_t{0xFFFD} : code;
     }
   }
-  return EncodeUtf8(text);
+  return utf8::Encode(text);
 }
 
 std::string DecodeQuotedPrintable(std::string_view text) {

@@ -17,14 +17,9 @@ enum class Charset { kUtf8, kWindows1252, kLatin9, kCp437 };
 // does not matter). ISO-8859-1 and US-ASCII are read as windows-1252, their common superset.
 std::optional<Charset> CharsetByName(std::string_view name);
 
-// Strict UTF-8: nothing for overlong forms, surrogates, stray or missing continuation bytes.
-std::optional<std::u32string> DecodeUtf8(std::string_view bytes);
-
 // Bytes in the given character set. Text that claims UTF-8 but is not valid UTF-8 was written
 // by a program that ignored its own declaration; it is read as windows-1252.
 std::u32string DecodeText(std::string_view bytes, Charset charset);
-
-std::string EncodeUtf8(std::u32string_view text);
 
 // Windows programs save "Unicode" files as UTF-16 with a byte-order mark: such bytes come back
 // as UTF-8 (without the mark, broken surrogates as U+FFFD); any other bytes are left as they are.

@@ -5,6 +5,7 @@
 
 #include "krt_convert/unicode_text.h"
 #include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace krt::convert {
 
