@@ -12,10 +12,9 @@ import shlex
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
-import traceback
+import unittest
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SHELL_MARKER = "krt-e2e: Shell vor dem Start"
@@ -102,12 +101,14 @@ class Krt:
                         what="the program to start")
 
     def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True,
+                       env=dict(os.environ, TMUX_TMPDIR=self.workdir))
         shutil.rmtree(self.workdir, ignore_errors=True)
 
     def _tmux(self, *args):
+        # The server's socket lives in the run's own directory and goes with it.
         result = subprocess.run(["tmux", "-L", self.socket, *args], capture_output=True,
-                                text=True)
+                                text=True, env=dict(os.environ, TMUX_TMPDIR=self.workdir))
         if result.returncode != 0:
             raise AssertionError(f"tmux {' '.join(args)} failed: {result.stderr.strip()}")
         return result.stdout
@@ -293,38 +294,11 @@ def check(condition, message):
         raise AssertionError(message)
 
 
-class Skipped(Exception):
-    """Raised by a test that cannot run on this machine; the message says why."""
-
-
 def skip(reason):
-    raise Skipped(reason)
+    """Ends the running test as skipped, saying why it cannot run on this machine."""
+    raise unittest.SkipTest(reason)
 
 
-def run_tests(namespace):
-    """Runs every test_* function of a module in order; prints 'N passed, M failed' and, when
-    a test could not run here, ', K skipped'."""
-    tests = [(name, f) for name, f in namespace.items()
-             if name.startswith("test_") and callable(f)]
-    only = os.environ.get("KRT_E2E_ONLY")
-    passed = failed = skipped = 0
-    for name, test in tests:
-        if only and only not in name:
-            continue
-        started = time.monotonic()
-        try:
-            test()
-        except Skipped as reason:
-            skipped += 1
-            print(f"skip {name}: skipped: {reason}")
-        except Exception as error:  # a failed check or a broken run: both fail the test
-            failed += 1
-            print(f"FAIL {name}: {error}")
-            if not isinstance(error, AssertionError):
-                traceback.print_exc()
-        else:
-            passed += 1
-            print(f"ok   {name} ({time.monotonic() - started:.1f} s)")
-        sys.stdout.flush()
-    print(f"{passed} passed, {failed} failed" + (f", {skipped} skipped" if skipped else ""))
-    sys.exit(1 if failed else 0)
+def main():
+    """Runs the module's tests with the standard runner, one line per test."""
+    unittest.main(verbosity=2)

@@ -11,8 +11,9 @@ import signal
 import subprocess
 import tempfile
 import time
+import unittest
 
-from krt_e2e import Krt, SHELL_MARKER, check, format_screen, run_tests, skip
+from krt_e2e import Krt, SHELL_MARKER, check, format_screen, main, skip
 
 PAGE = 4096
 MEIER = ["Meier", "Hans", "Hauptstraße 1", "12345 Köln", "0221 123"]
@@ -127,117 +128,11 @@ def fill(path, pages_left):
         os.close(fd)
 
 
-def test_a_save_that_does_not_fit_keeps_the_old_file_and_its_backup():
-    # Each file here fits in one page: with none free the new file cannot be written, with one
-    # free it can, but the copy of the old one that becomes MEIER.BAK cannot.
-    old, old_backup = address_file([MEIER, SCHULZ]), address_file([ADLER])
-    for pages_left, message in ((0, "Datenträger voll: nicht gespeichert."),
-                                (1, "Fehler bei .BAK: nicht gespeichert.")):
-        with small_filesystem(64 * 1024) as directory:
-            write(os.path.join(directory, "MEIER.KRT"), old)
-            write(os.path.join(directory, "MEIER.BAK"), old_backup)
-            filler = os.path.join(directory, "filler")
-            fill(filler, pages_left)
-            files = sorted(os.listdir(directory))
-            with Krt(cwd=directory) as k:
-                k.wait_for("Version 3.3")
-                load(k, "meier", 2)
-                add_address(k, 3, NEW)
-                ask_to_replace_meier(k)
-                k.press("j")
-                k.wait_for(message)
-                k.wait_until(lambda rows: message not in "".join(rows)
-                             and "Dateiname: " in "".join(rows), timeout=6,
-                             what=f"{message!r} to go and the name prompt to come back")
-                check(read(os.path.join(directory, "MEIER.KRT")) == old,
-                      f"{message}: MEIER.KRT is changed")
-                check(read(os.path.join(directory, "MEIER.BAK")) == old_backup,
-                      f"{message}: MEIER.BAK is changed")
-                check(sorted(os.listdir(directory)) == files,
-                      f"{message}: files now {sorted(os.listdir(directory))}, before {files}")
-
-                k.type("*")
-                k.press("Enter")
-                rows = k.wait_for("Aktuelle Datei : MEIER.KRT        Einträge : 3")
-                check("Speichern der Adressen" not in "".join(rows) and
-                      "K.R.T. abschließen" in "".join(rows),
-                      f"{message}: back at the menu:\n" + format_screen(rows))
-
-                os.unlink(filler)  # room again: the same save now succeeds
-                k.press("Enter")  # the bar stayed on item 6
-                k.wait_for("< Speichern der Adressen >")
-                k.type("meier")
-                k.press("Enter")
-                k.wait_for("<J/N>?")
-                k.press("j")
-                k.wait_until(lambda rows: "Speichern der Adressen" not in "".join(rows),
-                             what="the dialog to close after saving")
-                check(running(k), f"{message}: the program is still running")
-            check(read(os.path.join(directory, "MEIER.KRT")) ==
-                  address_file([MEIER, SCHULZ, NEW]), f"{message}: the later save wrote the file")
-            check(read(os.path.join(directory, "MEIER.BAK")) == old,
-                  f"{message}: the later save kept the old file as MEIER.BAK")
-            check(sorted(os.listdir(directory)) == ["MEIER.BAK", "MEIER.KRT"],
-                  f"{message}: no temporary file left: {sorted(os.listdir(directory))}")
-
-
 def remount(directory, mode):
     result = subprocess.run(["mount", "-o", f"remount,{mode}", directory], capture_output=True,
                             text=True)
     if result.returncode != 0:
         skip(f"mount refused to remount {mode}: {(result.stderr or result.stdout).strip()}")
-
-
-def test_a_save_onto_a_write_protected_disk_is_refused_and_the_addresses_stay():
-    # Root may write anywhere on a writable file system; a read-only mount refuses even root.
-    old = address_file([MEIER, SCHULZ])
-    with small_filesystem(64 * 1024) as directory:
-        write(os.path.join(directory, "MEIER.KRT"), old)
-        remount(directory, "ro")
-        try:
-            with Krt(cwd=directory) as k:
-                k.wait_for("Version 3.3")
-                load(k, "meier", 2)
-                add_address(k, 3, NEW)
-                ask_to_replace_meier(k)
-                k.press("j")
-                k.wait_for("Schreibschutz: nicht gespeichert.")
-                k.wait_for("Dateiname: ")
-                k.type("*")
-                k.press("Enter")
-                rows = k.wait_for("Aktuelle Datei : MEIER.KRT        Einträge : 3")
-                check(running(k), "the program is still running")
-                check(read(os.path.join(directory, "MEIER.KRT")) == old, "MEIER.KRT is changed")
-                check(sorted(os.listdir(directory)) == ["MEIER.KRT"],
-                      f"files now {sorted(os.listdir(directory))}")
-        finally:
-            subprocess.run(["mount", "-o", "remount,rw", directory], capture_output=True)
-
-
-# --- a signal while the replace question is open ------------------------------------------
-
-def test_a_signal_during_the_replace_question_leaves_the_old_file():
-    for signum, status in ((signal.SIGTERM, 143), (signal.SIGHUP, 129)):
-        name = signal.Signals(signum).name
-        with tempfile.TemporaryDirectory() as directory:
-            old = address_file([SCHULZ])
-            write(os.path.join(directory, "MEIER.KRT"), old)
-            with Krt(cwd=directory) as k:
-                k.wait_for("Version 3.3")
-                add_address(k, 1, NEW)
-                ask_to_replace_meier(k)
-                k.signal(signum)
-                code = k.wait_exit()
-                rows = k.screen()
-                check(code == status, f"{name}: exit status {code}, want {status}")
-                check(not k.alternate_screen_on(), f"{name}: the alternate screen is left")
-                check(k.cursor_visible(), f"{name}: the cursor is shown")
-                check(rows[0].startswith(SHELL_MARKER) and not any("║" in r for r in rows),
-                      f"{name}: the shell's screen is back:\n" + format_screen(rows))
-            check(read(os.path.join(directory, "MEIER.KRT")) == old,
-                  f"{name}: MEIER.KRT is changed")
-            check(os.listdir(directory) == ["MEIER.KRT"],
-                  f"{name}: files left: {sorted(os.listdir(directory))}")
 
 
 # --- a printer whose reader goes away ------------------------------------------------------
@@ -371,52 +266,156 @@ def back_at_menu(k, count):
                         what="the main menu with the addresses")
 
 
-def test_a_printer_reader_that_leaves_is_waited_for_and_gets_the_rest():
-    addresses = many_addresses(400)
-    expected = printout(addresses)
-    with printing_all_to_a_fifo(addresses) as (k, reader, fifo):
-        first = leave_in_the_middle(k, reader, len(expected) // 3)
-        check(len(first) < len(expected), "the first reader left before the end")
-        wait_until_the_program_lets_go(k, fifo)
-        k.wait_for(NOTICE)
-        time.sleep(0.5)  # nobody reads for a while: the program waits, it does not end
-        check(running(k), "the program ended when the reader left")
-        check(NOTICE in "".join(k.screen()), "the notice stays while nobody reads")
-        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
-        try:
-            rest = read_until_end(reader)
-        finally:
-            os.close(reader)
-        back_at_menu(k, 400)
-    check(expected.startswith(first), "the first reader got the start of the printout")
-    check(first + rest == expected,
-          f"read together: {len(first)} + {len(rest)} bytes, want {len(expected)}; "
-          f"the second reader began with {rest[:60]!r}, "
-          f"the printout goes on with {expected[len(first):len(first) + 60]!r}")
+class FaultsTest(unittest.TestCase):
+    def test_a_save_that_does_not_fit_keeps_the_old_file_and_its_backup(self):
+        # Each file here fits in one page: with none free the new file cannot be written, with one
+        # free it can, but the copy of the old one that becomes MEIER.BAK cannot.
+        old, old_backup = address_file([MEIER, SCHULZ]), address_file([ADLER])
+        for pages_left, message in ((0, "Datenträger voll: nicht gespeichert."),
+                                    (1, "Fehler bei .BAK: nicht gespeichert.")):
+            with small_filesystem(64 * 1024) as directory:
+                write(os.path.join(directory, "MEIER.KRT"), old)
+                write(os.path.join(directory, "MEIER.BAK"), old_backup)
+                filler = os.path.join(directory, "filler")
+                fill(filler, pages_left)
+                files = sorted(os.listdir(directory))
+                with Krt(cwd=directory) as k:
+                    k.wait_for("Version 3.3")
+                    load(k, "meier", 2)
+                    add_address(k, 3, NEW)
+                    ask_to_replace_meier(k)
+                    k.press("j")
+                    k.wait_for(message)
+                    k.wait_until(lambda rows: message not in "".join(rows)
+                                 and "Dateiname: " in "".join(rows), timeout=6,
+                                 what=f"{message!r} to go and the name prompt to come back")
+                    check(read(os.path.join(directory, "MEIER.KRT")) == old,
+                          f"{message}: MEIER.KRT is changed")
+                    check(read(os.path.join(directory, "MEIER.BAK")) == old_backup,
+                          f"{message}: MEIER.BAK is changed")
+                    check(sorted(os.listdir(directory)) == files,
+                          f"{message}: files now {sorted(os.listdir(directory))}, before {files}")
+
+                    k.type("*")
+                    k.press("Enter")
+                    rows = k.wait_for("Aktuelle Datei : MEIER.KRT        Einträge : 3")
+                    check("Speichern der Adressen" not in "".join(rows) and
+                          "K.R.T. abschließen" in "".join(rows),
+                          f"{message}: back at the menu:\n" + format_screen(rows))
+
+                    os.unlink(filler)  # room again: the same save now succeeds
+                    k.press("Enter")  # the bar stayed on item 6
+                    k.wait_for("< Speichern der Adressen >")
+                    k.type("meier")
+                    k.press("Enter")
+                    k.wait_for("<J/N>?")
+                    k.press("j")
+                    k.wait_until(lambda rows: "Speichern der Adressen" not in "".join(rows),
+                                 what="the dialog to close after saving")
+                    check(running(k), f"{message}: the program is still running")
+                check(read(os.path.join(directory, "MEIER.KRT")) ==
+                      address_file([MEIER, SCHULZ, NEW]), f"{message}: the later save wrote the file")
+                check(read(os.path.join(directory, "MEIER.BAK")) == old,
+                      f"{message}: the later save kept the old file as MEIER.BAK")
+                check(sorted(os.listdir(directory)) == ["MEIER.BAK", "MEIER.KRT"],
+                      f"{message}: no temporary file left: {sorted(os.listdir(directory))}")
+
+    def test_a_save_onto_a_write_protected_disk_is_refused_and_the_addresses_stay(self):
+        # Root may write anywhere on a writable file system; a read-only mount refuses even root.
+        old = address_file([MEIER, SCHULZ])
+        with small_filesystem(64 * 1024) as directory:
+            write(os.path.join(directory, "MEIER.KRT"), old)
+            remount(directory, "ro")
+            try:
+                with Krt(cwd=directory) as k:
+                    k.wait_for("Version 3.3")
+                    load(k, "meier", 2)
+                    add_address(k, 3, NEW)
+                    ask_to_replace_meier(k)
+                    k.press("j")
+                    k.wait_for("Schreibschutz: nicht gespeichert.")
+                    k.wait_for("Dateiname: ")
+                    k.type("*")
+                    k.press("Enter")
+                    rows = k.wait_for("Aktuelle Datei : MEIER.KRT        Einträge : 3")
+                    check(running(k), "the program is still running")
+                    check(read(os.path.join(directory, "MEIER.KRT")) == old, "MEIER.KRT is changed")
+                    check(sorted(os.listdir(directory)) == ["MEIER.KRT"],
+                          f"files now {sorted(os.listdir(directory))}")
+            finally:
+                subprocess.run(["mount", "-o", "remount,rw", directory], capture_output=True)
+
+    # --- a signal while the replace question is open ------------------------------------------
+
+    def test_a_signal_during_the_replace_question_leaves_the_old_file(self):
+        for signum, status in ((signal.SIGTERM, 143), (signal.SIGHUP, 129)):
+            name = signal.Signals(signum).name
+            with tempfile.TemporaryDirectory() as directory:
+                old = address_file([SCHULZ])
+                write(os.path.join(directory, "MEIER.KRT"), old)
+                with Krt(cwd=directory) as k:
+                    k.wait_for("Version 3.3")
+                    add_address(k, 1, NEW)
+                    ask_to_replace_meier(k)
+                    k.signal(signum)
+                    code = k.wait_exit()
+                    rows = k.screen()
+                    check(code == status, f"{name}: exit status {code}, want {status}")
+                    check(not k.alternate_screen_on(), f"{name}: the alternate screen is left")
+                    check(k.cursor_visible(), f"{name}: the cursor is shown")
+                    check(rows[0].startswith(SHELL_MARKER) and not any("║" in r for r in rows),
+                          f"{name}: the shell's screen is back:\n" + format_screen(rows))
+                check(read(os.path.join(directory, "MEIER.KRT")) == old,
+                      f"{name}: MEIER.KRT is changed")
+                check(os.listdir(directory) == ["MEIER.KRT"],
+                      f"{name}: files left: {sorted(os.listdir(directory))}")
+
+    def test_a_printer_reader_that_leaves_is_waited_for_and_gets_the_rest(self):
+        addresses = many_addresses(400)
+        expected = printout(addresses)
+        with printing_all_to_a_fifo(addresses) as (k, reader, fifo):
+            first = leave_in_the_middle(k, reader, len(expected) // 3)
+            check(len(first) < len(expected), "the first reader left before the end")
+            wait_until_the_program_lets_go(k, fifo)
+            k.wait_for(NOTICE)
+            time.sleep(0.5)  # nobody reads for a while: the program waits, it does not end
+            check(running(k), "the program ended when the reader left")
+            check(NOTICE in "".join(k.screen()), "the notice stays while nobody reads")
+            reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+            try:
+                rest = read_until_end(reader)
+            finally:
+                os.close(reader)
+            back_at_menu(k, 400)
+        check(expected.startswith(first), "the first reader got the start of the printout")
+        check(first + rest == expected,
+              f"read together: {len(first)} + {len(rest)} bytes, want {len(expected)}; "
+              f"the second reader began with {rest[:60]!r}, "
+              f"the printout goes on with {expected[len(first):len(first) + 60]!r}")
+
+    def test_escape_while_the_reader_is_gone_keeps_the_addresses_and_the_printer_usable(self):
+        addresses = many_addresses(400)
+        with printing_all_to_a_fifo(addresses) as (k, reader, fifo):
+            leave_in_the_middle(k, reader, 2 * PAGE)
+            wait_until_the_program_lets_go(k, fifo)
+            k.wait_for(NOTICE)
+            k.press("Escape")
+            back_at_menu(k, 400)
+            check(running(k), "the program is still running")
+            reader = open_reader(fifo)  # the next run prints everything again, from the start
+            try:
+                k.press("Enter")  # the bar stayed on item 5
+                k.wait_for("< Druckmenü >")
+                k.press("Enter")
+                k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
+                k.press("j")
+                again = read_until_end(reader)
+            finally:
+                os.close(reader)
+            back_at_menu(k, 400)
+        check(again == printout(addresses),
+              f"the second run printed {len(again)} bytes, want {len(printout(addresses))}")
 
 
-def test_escape_while_the_reader_is_gone_keeps_the_addresses_and_the_printer_usable():
-    addresses = many_addresses(400)
-    with printing_all_to_a_fifo(addresses) as (k, reader, fifo):
-        leave_in_the_middle(k, reader, 2 * PAGE)
-        wait_until_the_program_lets_go(k, fifo)
-        k.wait_for(NOTICE)
-        k.press("Escape")
-        back_at_menu(k, 400)
-        check(running(k), "the program is still running")
-        reader = open_reader(fifo)  # the next run prints everything again, from the start
-        try:
-            k.press("Enter")  # the bar stayed on item 5
-            k.wait_for("< Druckmenü >")
-            k.press("Enter")
-            k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
-            k.press("j")
-            again = read_until_end(reader)
-        finally:
-            os.close(reader)
-        back_at_menu(k, 400)
-    check(again == printout(addresses),
-          f"the second run printed {len(again)} bytes, want {len(printout(addresses))}")
-
-
-run_tests(globals())
+if __name__ == "__main__":
+    main()

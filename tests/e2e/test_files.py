@@ -3,8 +3,9 @@ quitting, starting again and loading them back; replacing a file; a wrong name."
 
 import os
 import tempfile
+import unittest
 
-from krt_e2e import Krt, check, format_screen, run_tests
+from krt_e2e import Krt, check, format_screen, main
 
 MEIER = ["Meier", "Hans", "Hauptstraße 1", "12345 Köln", "0221 123"]
 SCHULZ = [" Schulz ", "", "", "", ""]
@@ -48,91 +49,91 @@ def read(directory, name):
         return f.read()
 
 
-def test_saved_addresses_come_back_in_the_next_run():
-    with tempfile.TemporaryDirectory() as directory:
-        with Krt(cwd=directory) as k:
-            k.wait_for("Version 3.3")
-            type_addresses(k, [MEIER, SCHULZ])
-            lower_rows = k.screen()[20:25]
-            rows = open_save_dialog(k, bar_moves=4)
-            check("2 Adressen werden gespeichert. Unter welchem Namen?" in file_dialog_row(rows, 2),
-                  "the dialog says what it saves:\n" + format_screen(rows))
-            k.type("meier")
-            k.press("Enter")
-            rows = k.wait_for("Aktuelle Datei : MEIER.KRT        Einträge : 2")
-            check("Speichern der Adressen" not in "".join(rows),
-                  "the dialog is gone:\n" + format_screen(rows))
-            check(rows[20:25] == lower_rows,
-                  "the frame's bottom edge and the shadow are intact:\n" + format_screen(rows))
-            k.press("Down", "Enter")
-            code = k.wait_exit()
-            check(code == 0, f"exit status {code}, want 0")
+class FilesTest(unittest.TestCase):
+    def test_saved_addresses_come_back_in_the_next_run(self):
+        with tempfile.TemporaryDirectory() as directory:
+            with Krt(cwd=directory) as k:
+                k.wait_for("Version 3.3")
+                type_addresses(k, [MEIER, SCHULZ])
+                lower_rows = k.screen()[20:25]
+                rows = open_save_dialog(k, bar_moves=4)
+                check("2 Adressen werden gespeichert. Unter welchem Namen?" in file_dialog_row(rows, 2),
+                      "the dialog says what it saves:\n" + format_screen(rows))
+                k.type("meier")
+                k.press("Enter")
+                rows = k.wait_for("Aktuelle Datei : MEIER.KRT        Einträge : 2")
+                check("Speichern der Adressen" not in "".join(rows),
+                      "the dialog is gone:\n" + format_screen(rows))
+                check(rows[20:25] == lower_rows,
+                      "the frame's bottom edge and the shadow are intact:\n" + format_screen(rows))
+                k.press("Down", "Enter")
+                code = k.wait_exit()
+                check(code == 0, f"exit status {code}, want 0")
 
-        saved = read(directory, "MEIER.KRT")
-        want = file_bytes([MEIER, SCHULZ])
-        check(saved == want, f"MEIER.KRT holds {saved!r}, want {want!r}")
-        check(sorted(os.listdir(directory)) == ["MEIER.KRT"],
-              f"nothing but the file is left: {sorted(os.listdir(directory))}")
+            saved = read(directory, "MEIER.KRT")
+            want = file_bytes([MEIER, SCHULZ])
+            check(saved == want, f"MEIER.KRT holds {saved!r}, want {want!r}")
+            check(sorted(os.listdir(directory)) == ["MEIER.KRT"],
+                  f"nothing but the file is left: {sorted(os.listdir(directory))}")
 
-        with Krt(cwd=directory) as k:
-            k.wait_for("Aktuelle Datei : NONAME.KRT        Einträge : 0")
-            k.press("Enter")
-            rows = k.wait_for("< Einlesen der Adressen >")
-            check(file_dialog_row(rows, 5)[2:71].rstrip() == directory[:30],
-                  "the directory stands at (3,5):\n" + format_screen(rows))
-            check(file_dialog_row(rows, 6)[2:14] == "MEIER.KRT   ",
-                  "MEIER.KRT is listed at (3,6):\n" + format_screen(rows))
-            k.type("meier")
-            k.press("Enter")
-            rows = k.wait_for("Aktuelle Datei : MEIER.KRT        Einträge : 2")
-            check(rows[3][14:60] == "Aktuelle Datei : MEIER.KRT        Einträge : 2",
-                  "the status line from column 15:\n" + format_screen(rows))
+            with Krt(cwd=directory) as k:
+                k.wait_for("Aktuelle Datei : NONAME.KRT        Einträge : 0")
+                k.press("Enter")
+                rows = k.wait_for("< Einlesen der Adressen >")
+                check(file_dialog_row(rows, 5)[2:71].rstrip() == directory[:30],
+                      "the directory stands at (3,5):\n" + format_screen(rows))
+                check(file_dialog_row(rows, 6)[2:14] == "MEIER.KRT   ",
+                      "MEIER.KRT is listed at (3,6):\n" + format_screen(rows))
+                k.type("meier")
+                k.press("Enter")
+                rows = k.wait_for("Aktuelle Datei : MEIER.KRT        Einträge : 2")
+                check(rows[3][14:60] == "Aktuelle Datei : MEIER.KRT        Einträge : 2",
+                      "the status line from column 15:\n" + format_screen(rows))
 
+    def test_replacing_a_file_asks_first_and_keeps_the_old_one(self):
+        with tempfile.TemporaryDirectory() as directory:
+            old = file_bytes([SCHULZ])
+            with open(os.path.join(directory, "MEIER.KRT"), "wb") as f:
+                f.write(old)
+            with Krt(cwd=directory) as k:
+                k.wait_for("Version 3.3")
+                type_addresses(k, [MEIER])
+                open_save_dialog(k, bar_moves=4)
+                k.type("meier")
+                k.press("Enter")
+                k.wait_for("MEIER.KRT gibt es schon. Ersetzen (alte als MEIER.BAK) <J/N>?")
+                k.press("n")
+                k.wait_until(lambda rows: "<J/N>" not in "".join(rows) and "Dateiname: " in
+                             "".join(rows), what="the name prompt again")
+                check(read(directory, "MEIER.KRT") == old, "n keeps the file as it was")
+                k.type("meier")
+                k.press("Enter")
+                k.wait_for("<J/N>?")
+                k.press("j")
+                k.wait_for("Aktuelle Datei : MEIER.KRT        Einträge : 1")
+            check(read(directory, "MEIER.KRT") == file_bytes([MEIER]), "j replaces the file")
+            check(read(directory, "MEIER.BAK") == old, "the old file is kept as MEIER.BAK")
 
-def test_replacing_a_file_asks_first_and_keeps_the_old_one():
-    with tempfile.TemporaryDirectory() as directory:
-        old = file_bytes([SCHULZ])
-        with open(os.path.join(directory, "MEIER.KRT"), "wb") as f:
-            f.write(old)
-        with Krt(cwd=directory) as k:
-            k.wait_for("Version 3.3")
-            type_addresses(k, [MEIER])
-            open_save_dialog(k, bar_moves=4)
-            k.type("meier")
-            k.press("Enter")
-            k.wait_for("MEIER.KRT gibt es schon. Ersetzen (alte als MEIER.BAK) <J/N>?")
-            k.press("n")
-            k.wait_until(lambda rows: "<J/N>" not in "".join(rows) and "Dateiname: " in
-                         "".join(rows), what="the name prompt again")
-            check(read(directory, "MEIER.KRT") == old, "n keeps the file as it was")
-            k.type("meier")
-            k.press("Enter")
-            k.wait_for("<J/N>?")
-            k.press("j")
-            k.wait_for("Aktuelle Datei : MEIER.KRT        Einträge : 1")
-        check(read(directory, "MEIER.KRT") == file_bytes([MEIER]), "j replaces the file")
-        check(read(directory, "MEIER.BAK") == old, "the old file is kept as MEIER.BAK")
-
-
-def test_a_wrong_name_is_shown_for_two_seconds_then_the_dialog_asks_again():
-    with tempfile.TemporaryDirectory() as directory:
-        with Krt(cwd=directory) as k:
-            k.wait_for("Version 3.3")
-            k.press("Enter")
-            rows = k.wait_for("< Einlesen der Adressen >")
-            check("Keine *.KRT Dateien vorhanden." in file_dialog_row(rows, 6),
-                  "an empty directory says so:\n" + format_screen(rows))
-            k.type("nix")
-            k.press("Enter")
-            k.wait_for("Dateiname falsch eingegeben.")
-            k.wait_until(lambda rows: "Dateiname falsch" not in "".join(rows), timeout=6,
-                         what="the message to go")
-            k.wait_for("Dateiname: ")
-            k.type("*")
-            k.press("Enter")
-            rows = k.wait_for("Aktuelle Datei : NONAME.KRT        Einträge : 0")
-            check("Einlesen der Adressen" not in "".join(rows),
-                  "the dialog is gone:\n" + format_screen(rows))
+    def test_a_wrong_name_is_shown_for_two_seconds_then_the_dialog_asks_again(self):
+        with tempfile.TemporaryDirectory() as directory:
+            with Krt(cwd=directory) as k:
+                k.wait_for("Version 3.3")
+                k.press("Enter")
+                rows = k.wait_for("< Einlesen der Adressen >")
+                check("Keine *.KRT Dateien vorhanden." in file_dialog_row(rows, 6),
+                      "an empty directory says so:\n" + format_screen(rows))
+                k.type("nix")
+                k.press("Enter")
+                k.wait_for("Dateiname falsch eingegeben.")
+                k.wait_until(lambda rows: "Dateiname falsch" not in "".join(rows), timeout=6,
+                             what="the message to go")
+                k.wait_for("Dateiname: ")
+                k.type("*")
+                k.press("Enter")
+                rows = k.wait_for("Aktuelle Datei : NONAME.KRT        Einträge : 0")
+                check("Einlesen der Adressen" not in "".join(rows),
+                      "the dialog is gone:\n" + format_screen(rows))
 
 
-run_tests(globals())
+if __name__ == "__main__":
+    main()

@@ -1,6 +1,8 @@
 """Help pages end to end: F1 and ';' in the real program, in tmux at 80x25."""
 
-from krt_e2e import Krt, run_tests
+import unittest
+
+from krt_e2e import Krt, main
 
 MENU_COLUMNS = [25, 20, 22, 20, 26, 20, 27]  # in the main window, which starts at column 3
 MENU_TEXTS = [
@@ -55,63 +57,64 @@ def report(failures):
         raise AssertionError("\n".join(failures))
 
 
-def test_f1_on_item_6_shows_retrun_and_a_key_brings_back_the_menu():
-    with Krt() as k:
-        k.wait_for("Einlesen alter Adressen")
-        for _ in range(5):
-            k.press("Down")
-        wait_for_menu_on(k, 6)
-        before = k.screen()
+class HelpTest(unittest.TestCase):
+    def test_f1_on_item_6_shows_retrun_and_a_key_brings_back_the_menu(self):
+        with Krt() as k:
+            k.wait_for("Einlesen alter Adressen")
+            for _ in range(5):
+                k.press("Down")
+            wait_for_menu_on(k, 6)
+            before = k.screen()
 
-        k.press("F1")
-        k.wait_for("<  Retrun  >")
-        failures = []
-        expect(failures, "frame top edge", text_at(k, 20, 4, 46),
-               "╔" + "═" * 16 + "H I L F E" + "═" * 19 + "╗")
-        expect(failures, "H I L F E colour", k.cell_style(37, 4)[:2], (GREEN, BLACK))
-        expect(failures, "item text", text_at(k, 26, 6, 34), MENU_TEXTS[5])
-        expect(failures, "item text colour", k.cell_style(26, 6)[:2], (BLACK, LIGHT_GREY))
-        expect(failures, "first row", text_at(k, 22, 8, 42),
-               "Bevor Sie K.R.T. beenden, sollten Sie hier")
-        expect(failures, "prompt row", text_at(k, 22, 22, 42),
-               "              <  Retrun  >".ljust(42))
-        expect(failures, "frame bottom edge", text_at(k, 20, 23, 46), "╚" + "═" * 44 + "╝")
-        report(failures)
+            k.press("F1")
+            k.wait_for("<  Retrun  >")
+            failures = []
+            expect(failures, "frame top edge", text_at(k, 20, 4, 46),
+                   "╔" + "═" * 16 + "H I L F E" + "═" * 19 + "╗")
+            expect(failures, "H I L F E colour", k.cell_style(37, 4)[:2], (GREEN, BLACK))
+            expect(failures, "item text", text_at(k, 26, 6, 34), MENU_TEXTS[5])
+            expect(failures, "item text colour", k.cell_style(26, 6)[:2], (BLACK, LIGHT_GREY))
+            expect(failures, "first row", text_at(k, 22, 8, 42),
+                   "Bevor Sie K.R.T. beenden, sollten Sie hier")
+            expect(failures, "prompt row", text_at(k, 22, 22, 42),
+                   "              <  Retrun  >".ljust(42))
+            expect(failures, "frame bottom edge", text_at(k, 20, 23, 46), "╚" + "═" * 44 + "╝")
+            report(failures)
 
-        k.press("Enter")
-        wait_for_menu_on(k, 6)
-        expect_same_screen(failures, k.screen(), before)
-        report(failures)
+            k.press("Enter")
+            wait_for_menu_on(k, 6)
+            expect_same_screen(failures, k.screen(), before)
+            report(failures)
+
+    def test_semicolon_opens_the_help_like_f1(self):
+        with Krt() as k:
+            k.wait_for("Einlesen alter Adressen")
+            wait_for_menu_on(k, 1)
+            before = k.screen()
+
+            k.send_bytes(b";")  # typed as a character, not as the F1 key
+            k.wait_for("H I L F E")
+            failures = []
+            expect(failures, "item text", text_at(k, 31, 6, 23), MENU_TEXTS[0])
+            expect(failures, "first page, row 2", text_at(k, 22, 8, 42),
+                   "Wählen Sie diesen Menüpunkt, so können Sie")
+            expect(failures, "first page, row 12", text_at(k, 22, 18, 42),
+                   "Sie unterhalb Ihrer Eingabe. Dort befindet")
+            expect(failures, "first page, row 13", text_at(k, 22, 19, 42),
+                   'sich nämlich ein kleine "Inhaltsangabe"'.ljust(42))
+            report(failures)
+
+            k.press("Enter")
+            k.wait_for("Sollten Sie einen falschen- oder einen")
+            expect(failures, "second page prompt", text_at(k, 22, 22, 42),
+                   "              <  Return  >".ljust(42))
+            report(failures)
+
+            k.press("Enter")
+            wait_for_menu_on(k, 1)
+            expect_same_screen(failures, k.screen(), before)
+            report(failures)
 
 
-def test_semicolon_opens_the_help_like_f1():
-    with Krt() as k:
-        k.wait_for("Einlesen alter Adressen")
-        wait_for_menu_on(k, 1)
-        before = k.screen()
-
-        k.send_bytes(b";")  # typed as a character, not as the F1 key
-        k.wait_for("H I L F E")
-        failures = []
-        expect(failures, "item text", text_at(k, 31, 6, 23), MENU_TEXTS[0])
-        expect(failures, "first page, row 2", text_at(k, 22, 8, 42),
-               "Wählen Sie diesen Menüpunkt, so können Sie")
-        expect(failures, "first page, row 12", text_at(k, 22, 18, 42),
-               "Sie unterhalb Ihrer Eingabe. Dort befindet")
-        expect(failures, "first page, row 13", text_at(k, 22, 19, 42),
-               'sich nämlich ein kleine "Inhaltsangabe"'.ljust(42))
-        report(failures)
-
-        k.press("Enter")
-        k.wait_for("Sollten Sie einen falschen- oder einen")
-        expect(failures, "second page prompt", text_at(k, 22, 22, 42),
-               "              <  Return  >".ljust(42))
-        report(failures)
-
-        k.press("Enter")
-        wait_for_menu_on(k, 1)
-        expect_same_screen(failures, k.screen(), before)
-        report(failures)
-
-
-run_tests(globals())
+if __name__ == "__main__":
+    main()

@@ -1,8 +1,9 @@
 """The start screen as a user sees it in an 80x25 terminal, the menu bar, and the way out."""
 
 import datetime
+import unittest
 
-from krt_e2e import Krt, SHELL_MARKER, check, format_screen, run_tests
+from krt_e2e import Krt, SHELL_MARKER, check, format_screen, main
 
 ITEMS = [
     ("Einlesen alter Adressen", 25),
@@ -97,48 +98,48 @@ def check_picture(k, highlighted):
                              "\n".join(last[:15])) from None
 
 
-def test_start_screen_shows_the_finished_picture():
-    with Krt() as k:
-        k.wait_for("Version 3.3")
-        check_picture(k, highlighted=1)
-        rows = k.screen()
-        check(rows[3][60] == "0", f"the count's 0 stands in column 61: {rows[3]!r}")
-        check(rows[24][19:58] == "Sie können mit [↑],[↓] und [◄┘] wählen.",
-              f"key hint from column 20 to 58: {rows[24]!r}")
-        check(k.alternate_screen_on(), "the program runs on the alternate screen")
-        check(not k.cursor_visible(), "the cursor is hidden in the menu")
+class MainScreenTest(unittest.TestCase):
+    def test_start_screen_shows_the_finished_picture(self):
+        with Krt() as k:
+            k.wait_for("Version 3.3")
+            check_picture(k, highlighted=1)
+            rows = k.screen()
+            check(rows[3][60] == "0", f"the count's 0 stands in column 61: {rows[3]!r}")
+            check(rows[24][19:58] == "Sie können mit [↑],[↓] und [◄┘] wählen.",
+                  f"key hint from column 20 to 58: {rows[24]!r}")
+            check(k.alternate_screen_on(), "the program runs on the alternate screen")
+            check(not k.cursor_visible(), "the cursor is hidden in the menu")
+
+    def test_down_and_up_move_the_bar_with_wrap_around(self):
+        with Krt() as k:
+            k.wait_for("Version 3.3")
+            k.press("Down")
+            check_picture(k, highlighted=2)
+            k.press("Up")
+            check_picture(k, highlighted=1)
+            k.press("Up")  # from the first item to the last
+            check_picture(k, highlighted=7)
+            k.press("Down")  # and from the last back to the first
+            check_picture(k, highlighted=1)
+            k.press("x", "Left", "Escape", "P")  # ignored keys, then P acts like Down
+            check_picture(k, highlighted=2)
+
+    def test_last_item_ends_the_program_and_gives_back_the_shell_screen(self):
+        with Krt() as k:
+            k.wait_for("Version 3.3")
+            k.press("Up")
+            check_picture(k, highlighted=7)
+            k.press("Enter")
+            code = k.wait_exit()
+            check(code == 0, f"exit status {code}, want 0")
+            rows = k.screen()
+            check(not k.alternate_screen_on(), "the alternate screen is left")
+            check(k.cursor_visible(), "the cursor is shown again")
+            check(rows[0].startswith(SHELL_MARKER), "the shell's screen is back:\n" +
+                  format_screen(rows))
+            check(not any("▓" in r or "K.R.T." in r for r in rows),
+                  "nothing of the program stays on the shell's screen:\n" + format_screen(rows))
 
 
-def test_down_and_up_move_the_bar_with_wrap_around():
-    with Krt() as k:
-        k.wait_for("Version 3.3")
-        k.press("Down")
-        check_picture(k, highlighted=2)
-        k.press("Up")
-        check_picture(k, highlighted=1)
-        k.press("Up")  # from the first item to the last
-        check_picture(k, highlighted=7)
-        k.press("Down")  # and from the last back to the first
-        check_picture(k, highlighted=1)
-        k.press("x", "Left", "Escape", "P")  # ignored keys, then P acts like Down
-        check_picture(k, highlighted=2)
-
-
-def test_last_item_ends_the_program_and_gives_back_the_shell_screen():
-    with Krt() as k:
-        k.wait_for("Version 3.3")
-        k.press("Up")
-        check_picture(k, highlighted=7)
-        k.press("Enter")
-        code = k.wait_exit()
-        check(code == 0, f"exit status {code}, want 0")
-        rows = k.screen()
-        check(not k.alternate_screen_on(), "the alternate screen is left")
-        check(k.cursor_visible(), "the cursor is shown again")
-        check(rows[0].startswith(SHELL_MARKER), "the shell's screen is back:\n" +
-              format_screen(rows))
-        check(not any("▓" in r or "K.R.T." in r for r in rows),
-              "nothing of the program stays on the shell's screen:\n" + format_screen(rows))
-
-
-run_tests(globals())
+if __name__ == "__main__":
+    main()

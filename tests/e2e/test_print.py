@@ -8,8 +8,9 @@ import select
 import stat
 import tempfile
 import time
+import unittest
 
-from krt_e2e import Krt, check, format_screen, run_tests
+from krt_e2e import Krt, check, format_screen, main
 
 ADDRESSES = [
     ["Müller", "Jürgen", "Bahnhofstraße 22", "80331 München", "089 98765"],
@@ -90,71 +91,6 @@ def read_until_end(fd, timeout=10):
     raise AssertionError(f"the writer did not close the FIFO; received so far: {data!r}")
 
 
-def test_fifo_without_reader_blinks_then_prints_when_a_reader_comes():
-    with tempfile.TemporaryDirectory() as directory:
-        fifo = os.path.join(directory, "printer")
-        os.mkfifo(fifo)
-        with start(directory, {"KRT_LPT1": fifo}) as k:
-            open_print_box(k)
-            k.press("Enter")  # LPT1, where the bar starts
-            k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
-            k.press("j")
-            rows = k.wait_for(NOTICE)
-            check(rows[10][26:47] == NOTICE, "notice at (10,3) of the print window:\n" +
-                  format_screen(rows))
-            k.wait_until(lambda _: k.cell_style(27, 11) == (7, 0, True),
-                         what="the notice blinking in light grey on black")
-            time.sleep(0.5)  # the program keeps waiting, without a reader, and stays responsive
-            check(NOTICE in "".join(k.screen()), "the notice stays while nobody reads")
-
-            reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
-            try:
-                received = read_until_end(reader)
-            finally:
-                os.close(reader)
-            back_at_menu(k)
-            check(received == printout(ADDRESSES),
-                  f"received {received!r}\nexpected {printout(ADDRESSES)!r}")
-
-
-def test_escape_on_the_notice_returns_to_the_menu_with_the_addresses_kept():
-    with tempfile.TemporaryDirectory() as directory:
-        fifo = os.path.join(directory, "printer")
-        os.mkfifo(fifo)
-        with start(directory, {"KRT_LPT1": fifo}) as k:
-            open_print_box(k)
-            k.press("Enter")
-            k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
-            k.press("j")
-            k.wait_for(NOTICE)
-            k.press("Escape")
-            rows = back_at_menu(k)
-            check("Einträge : 2" in "".join(rows), "the addresses are still held:\n" +
-                  format_screen(rows))
-            k.press("Down", "Enter")  # the bar stayed on item 5; the program still answers
-            k.wait_for("Speichern der Adressen")
-
-
-def test_com2_prints_into_a_regular_file():
-    with tempfile.TemporaryDirectory() as directory:
-        target = os.path.join(directory, "com2.txt")
-        with start(directory, {"KRT_COM2": target}) as k:
-            open_print_box(k)
-            for _ in range(4):
-                k.press("Down")
-            k.wait_until(lambda _: k.cell_style(49, 14)[:2] == (0, 7),
-                         what="the bar on COM2")
-            k.press("Enter")
-            k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
-            k.press("j")
-            back_at_menu(k)
-            with open(target, "rb") as f:
-                written = f.read()
-            check(written == printout(ADDRESSES),
-                  f"file holds {written!r}\nexpected {printout(ADDRESSES)!r}")
-            check(stat.S_ISREG(os.stat(target).st_mode), "a regular file was made")
-
-
 def write_stand_in_lp(directory, body):
     bin_dir = os.path.join(directory, "bin")
     os.mkdir(bin_dir)
@@ -165,48 +101,111 @@ def write_stand_in_lp(directory, body):
     return bin_dir
 
 
-def test_lpt1_goes_to_the_spooler_in_utf8():
-    with tempfile.TemporaryDirectory() as directory:
-        bin_dir = write_stand_in_lp(
-            directory, 'here=$(dirname "$0")\n'
-            'printf "%s\\n" "$#" "$@" > "$here/arguments"\n'
-            'cat > "$here/input"\n'
-            'echo "request id is desk-1 (1 file(s))"\n')
-        env = {"PATH": bin_dir + os.pathsep + os.environ.get("PATH", "")}
-        with start(directory, env) as k:
-            open_print_box(k)
-            k.press("Enter")
-            k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
-            k.press("j")
-            rows = back_at_menu(k)
-            check("request id" not in "".join(rows), "the spooler's words stay off the screen")
-            with open(os.path.join(bin_dir, "input"), "rb") as f:
-                received = f.read()
-            with open(os.path.join(bin_dir, "arguments")) as f:
-                arguments = f.read()
-            check(received == printout(ADDRESSES, "utf-8"),
-                  f"lp got {received!r}\nexpected {printout(ADDRESSES, 'utf-8')!r}")
-            check(arguments == "0\n", f"lp was started with arguments {arguments!r}")
+class PrintTest(unittest.TestCase):
+    def test_fifo_without_reader_blinks_then_prints_when_a_reader_comes(self):
+        with tempfile.TemporaryDirectory() as directory:
+            fifo = os.path.join(directory, "printer")
+            os.mkfifo(fifo)
+            with start(directory, {"KRT_LPT1": fifo}) as k:
+                open_print_box(k)
+                k.press("Enter")  # LPT1, where the bar starts
+                k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
+                k.press("j")
+                rows = k.wait_for(NOTICE)
+                check(rows[10][26:47] == NOTICE, "notice at (10,3) of the print window:\n" +
+                      format_screen(rows))
+                k.wait_until(lambda _: k.cell_style(27, 11) == (7, 0, True),
+                             what="the notice blinking in light grey on black")
+                time.sleep(0.5)  # the program keeps waiting, without a reader, and stays responsive
+                check(NOTICE in "".join(k.screen()), "the notice stays while nobody reads")
+
+                reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+                try:
+                    received = read_until_end(reader)
+                finally:
+                    os.close(reader)
+                back_at_menu(k)
+                check(received == printout(ADDRESSES),
+                      f"received {received!r}\nexpected {printout(ADDRESSES)!r}")
+
+    def test_escape_on_the_notice_returns_to_the_menu_with_the_addresses_kept(self):
+        with tempfile.TemporaryDirectory() as directory:
+            fifo = os.path.join(directory, "printer")
+            os.mkfifo(fifo)
+            with start(directory, {"KRT_LPT1": fifo}) as k:
+                open_print_box(k)
+                k.press("Enter")
+                k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
+                k.press("j")
+                k.wait_for(NOTICE)
+                k.press("Escape")
+                rows = back_at_menu(k)
+                check("Einträge : 2" in "".join(rows), "the addresses are still held:\n" +
+                      format_screen(rows))
+                k.press("Down", "Enter")  # the bar stayed on item 5; the program still answers
+                k.wait_for("Speichern der Adressen")
+
+    def test_com2_prints_into_a_regular_file(self):
+        with tempfile.TemporaryDirectory() as directory:
+            target = os.path.join(directory, "com2.txt")
+            with start(directory, {"KRT_COM2": target}) as k:
+                open_print_box(k)
+                for _ in range(4):
+                    k.press("Down")
+                k.wait_until(lambda _: k.cell_style(49, 14)[:2] == (0, 7),
+                             what="the bar on COM2")
+                k.press("Enter")
+                k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
+                k.press("j")
+                back_at_menu(k)
+                with open(target, "rb") as f:
+                    written = f.read()
+                check(written == printout(ADDRESSES),
+                      f"file holds {written!r}\nexpected {printout(ADDRESSES)!r}")
+                check(stat.S_ISREG(os.stat(target).st_mode), "a regular file was made")
+
+    def test_lpt1_goes_to_the_spooler_in_utf8(self):
+        with tempfile.TemporaryDirectory() as directory:
+            bin_dir = write_stand_in_lp(
+                directory, 'here=$(dirname "$0")\n'
+                'printf "%s\\n" "$#" "$@" > "$here/arguments"\n'
+                'cat > "$here/input"\n'
+                'echo "request id is desk-1 (1 file(s))"\n')
+            env = {"PATH": bin_dir + os.pathsep + os.environ.get("PATH", "")}
+            with start(directory, env) as k:
+                open_print_box(k)
+                k.press("Enter")
+                k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
+                k.press("j")
+                rows = back_at_menu(k)
+                check("request id" not in "".join(rows), "the spooler's words stay off the screen")
+                with open(os.path.join(bin_dir, "input"), "rb") as f:
+                    received = f.read()
+                with open(os.path.join(bin_dir, "arguments")) as f:
+                    arguments = f.read()
+                check(received == printout(ADDRESSES, "utf-8"),
+                      f"lp got {received!r}\nexpected {printout(ADDRESSES, 'utf-8')!r}")
+                check(arguments == "0\n", f"lp was started with arguments {arguments!r}")
+
+    def test_failing_spooler_is_reported_and_the_program_goes_on(self):
+        with tempfile.TemporaryDirectory() as directory:
+            bin_dir = write_stand_in_lp(
+                directory, "cat > /dev/null\necho 'lp: Es gibt keinen Standarddrucker.' >&2\nexit 1\n")
+            env = {"PATH": bin_dir + os.pathsep + os.environ.get("PATH", "")}
+            with start(directory, env) as k:
+                open_print_box(k)
+                k.press("Enter")
+                k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
+                k.press("j")
+                rows = k.wait_for("Fehler beim Drucken:")
+                text = "".join(rows)
+                check("Status 1" in text and "Standarddrucker" in text,
+                      "the report names the status and the spooler's words:\n" + format_screen(rows))
+                check("Bitte Taste drücken..." in text, "the report waits for a key")
+                k.press("x")
+                back_at_menu(k)
+                check("Einträge : 2" in "".join(k.screen()), "the addresses are still there")
 
 
-def test_failing_spooler_is_reported_and_the_program_goes_on():
-    with tempfile.TemporaryDirectory() as directory:
-        bin_dir = write_stand_in_lp(
-            directory, "cat > /dev/null\necho 'lp: Es gibt keinen Standarddrucker.' >&2\nexit 1\n")
-        env = {"PATH": bin_dir + os.pathsep + os.environ.get("PATH", "")}
-        with start(directory, env) as k:
-            open_print_box(k)
-            k.press("Enter")
-            k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
-            k.press("j")
-            rows = k.wait_for("Fehler beim Drucken:")
-            text = "".join(rows)
-            check("Status 1" in text and "Standarddrucker" in text,
-                  "the report names the status and the spooler's words:\n" + format_screen(rows))
-            check("Bitte Taste drücken..." in text, "the report waits for a key")
-            k.press("x")
-            back_at_menu(k)
-            check("Einträge : 2" in "".join(k.screen()), "the addresses are still there")
-
-
-run_tests(globals())
+if __name__ == "__main__":
+    main()
