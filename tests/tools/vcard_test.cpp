@@ -173,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCard{"LineWithoutColon", "BEGIN:VCARD\r\nVERSION:3.0\r\nN;A\r\nEND:VCARD\r\n", 3,
                 "Doppelpunkt"},
         BadCard{"EndWithoutBegin", "BEGIN:VCARD\r\nEND:VCARD\r\n\r\nEND:VCARD\r\n", 4, "END"},
-        BadCard{"UnknownCharset", "BEGIN:VCARD\r\nFN;CHARSET=KOI8-R:x\r\nEND:VCARD\r\n", 2,
-                "KOI8-R"}),
+        BadCard{"UnknownCharset", "BEGIN:VCARD\r\nFN;CHARSET=X-KLINGON:x\r\nEND:VCARD\r\n", 2,
+                "X-KLINGON"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(VcardExportTest, WritesOneVersion40CardPerAddressWithoutEmptyProperties) {

@@ -129,7 +129,7 @@ std::u32string DecodeCsvText(std::string_view bytes) {
   if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     bytes.remove_prefix(kByteOrderMark.size());
   }
-  return DecodeText(bytes, Charset::kUtf8);
+  return DecodeText(bytes, kUtf8);
 }
 
 std::string HeaderMessage() {

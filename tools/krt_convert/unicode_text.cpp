@@ -1,49 +1,74 @@
 #include "krt_convert/unicode_text.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 
-#include "text/cp437.h"
 #include "text/utf8.h"
 
 namespace krt::convert {
 
 namespace {
 
-// windows-1252 bytes 0x80-0x9F; the five unassigned ones stay C1 controls, as browsers read them.
-constexpr std::array<char32_t, 32> kWindows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::string_view kWindows1252 = "WINDOWS-1252";
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
-char32_t Windows1252(unsigned char byte) {
-  if (byte >= 0x80 && byte < 0xA0) return kWindows1252High[byte - 0x80];
-  return byte;
+// One conversion from a character set to UTF-8, closed when it goes.
+class Converter {
+ public:
+  explicit Converter(const std::string& from)
+      : handle_(::iconv_open(std::string(kUtf8).c_str(), from.c_str())) {}
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  ~Converter() {
+    if (Valid()) ::iconv_close(handle_);
+  }
+
+  bool Valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+
+  // The whole text in UTF-8. Where the input holds a sequence the character set does not
+  // define, or ends inside one, a U+FFFD takes the place of `unit` bytes and the conversion
+  // goes on after them.
+  std::string ToUtf8(std::string_view bytes, std::size_t unit) {
+    std::string out;
+    char* in = const_cast<char*>(bytes.data());  // iconv's signature; it does not write there
+    std::size_t inLeft = bytes.size();
+    std::array<char, 4096> buffer;
+    while (true) {
+      char* to = buffer.data();
+      std::size_t toLeft = buffer.size();
+      const std::size_t done = ::iconv(handle_, inLeft > 0 ? &in : nullptr, &inLeft, &to, &toLeft);
+      const int error = done == static_cast<std::size_t>(-1) ? errno : 0;
+      out.append(buffer.data(), buffer.size() - toLeft);
+      if (error == E2BIG) continue;
+      if (error == 0 || inLeft == 0) return out;
+      out += kReplacement;
+      const std::size_t skip = std::min(unit, inLeft);
+      in += skip;
+      inLeft -= skip;
+      ::iconv(handle_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+    }
+  }
+
+ private:
+  iconv_t handle_;
+};
+
+// Names go to iconv only in their plain form: no "//TRANSLIT" or other suffixes, no paths.
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name.size() <= 40 && std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ||
+           c == ':';
+  });
 }
 
-// ISO-8859-15 differs from Latin-1 in eight places (the euro sign among them).
-char32_t Latin9(unsigned char byte) {
-  switch (byte) {
-    case 0xA4:
-      return 0x20AC;
-    case 0xA6:
-      return 0x0160;
-    case 0xA8:
-      return 0x0161;
-    case 0xB4:
-      return 0x017D;
-    case 0xB8:
-      return 0x017E;
-    case 0xBC:
-      return 0x0152;
-    case 0xBD:
-      return 0x0153;
-    case 0xBE:
-      return 0x0178;
-    default:
-      return byte;
-  }
+std::string Convert(std::string_view bytes, const std::string& charset, std::size_t unit) {
+  Converter converter(charset);
+  if (!converter.Valid()) return std::string(kReplacement);
+  return converter.ToUtf8(bytes, unit);
 }
 
 int HexValue(char c) {
@@ -71,64 +96,32 @@ std::string AsciiUpper(std::string_view text) {
   return out;
 }
 
-std::optional<Charset> CharsetByName(std::string_view name) {
-  const std::string upper = AsciiUpper(name);
-  if (upper == "UTF-8" || upper == "UTF8") return Charset::kUtf8;
+std::optional<std::string> CharsetByName(std::string_view name) {
+  std::string upper = AsciiUpper(name);
+  if (!IsPlainName(upper)) return std::nullopt;
+  if (upper == "UTF-8" || upper == "UTF8") return std::string(kUtf8);
   if (upper == "US-ASCII" || upper == "ASCII" || upper == "ISO-8859-1" || upper == "ISO8859-1" ||
-      upper == "ISO_8859-1" || upper == "LATIN1" || upper == "WINDOWS-1252" || upper == "CP1252") {
-    return Charset::kWindows1252;
+      upper == "ISO_8859-1" || upper == "LATIN1") {
+    return std::string(kWindows1252);
   }
-  if (upper == "ISO-8859-15" || upper == "ISO8859-15" || upper == "LATIN9") return Charset::kLatin9;
-  if (upper == "IBM437" || upper == "CP437") return Charset::kCp437;
-  return std::nullopt;
+  if (!Converter(upper).Valid()) return std::nullopt;
+  return upper;
 }
 
-std::u32string DecodeText(std::string_view bytes, Charset charset) {
-  if (charset == Charset::kUtf8) {
+std::u32string DecodeText(std::string_view bytes, std::string_view charset) {
+  if (charset == kUtf8) {
     if (auto text = utf8::DecodeStrict(bytes)) return *std::move(text);
-    charset = Charset::kWindows1252;
+    charset = kWindows1252;
   }
-  std::u32string out;
-  out.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (charset) {
-      case Charset::kWindows1252:
-        out += Windows1252(byte);
-        break;
-      case Charset::kLatin9:
-        out += Latin9(byte);
-        break;
-      case Charset::kCp437:
-        out += byte < 0x80 ? char32_t{byte} : Cp437ToUnicode(byte);
-        break;
-      case Charset::kUtf8:
-        break;
-    }
-  }
-  return out;
+  return utf8::DecodeStrict(Convert(bytes, std::string(charset), 1)).value_or(U"\uFFFD");
 }
 
 std::string Utf16ToUtf8(std::string bytes) {
-  const bool little = bytes.starts_with("\xFF\xFE");
-  if (!little && !bytes.starts_with("\xFE\xFF")) return bytes;
-  const auto unit = [&](std::size_t at) -> char32_t {
-    const auto first = static_cast<unsigned char>(bytes[at]);
-    const auto second = static_cast<unsigned char>(bytes[at + 1]);
-    return little ? (second << 8 | first) : (first << 8 | second);
-  };
-  std::u32string text;
-  for (std::size_t at = 2; at + 1 < bytes.size(); at += 2) {
-    const char32_t code = unit(at);
-    if (code >= 0xD800 && code < 0xDC00 && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 &&
-        unit(at + 2) < 0xE000) {
-      text += 0x10000 + ((code - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
-      at += 2;
-    } else {
-      text += (code >= 0xD800 && code < 0xE000) ? char32_t{0xFFFD} : code;
-    }
-  }
-  return utf8::Encode(text);
+  if (bytes.starts_with("\xFF\xFE"))
+    return Convert(std::string_view(bytes).substr(2), "UTF-16LE", 2);
+  if (bytes.starts_with("\xFE\xFF"))
+    return Convert(std::string_view(bytes).substr(2), "UTF-16BE", 2);
+  return bytes;
 }
 
 std::string DecodeQuotedPrintable(std::string_view text) {

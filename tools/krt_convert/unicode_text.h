@@ -1,5 +1,7 @@
 // Text as it arrives from phones, mail clients and spreadsheets: the character sets they
 // declare, decoded to Unicode code points, and the transfer encodings of vCard 2.1 and 3.0.
+// Every character set but UTF-8 goes through the C library's iconv; UTF-8 through the
+// program's own codec.
 #pragma once
 
 #include <optional>
@@ -11,15 +13,18 @@ namespace krt::convert {
 // The text with the letters a-z as capitals; names of properties and parameters compare this way.
 std::string AsciiUpper(std::string_view text);
 
-enum class Charset { kUtf8, kWindows1252, kLatin9, kCp437 };
+inline constexpr std::string_view kUtf8 = "UTF-8";
 
-// The character set a name such as "UTF-8", "ISO-8859-1" or "windows-1252" stands for (case
-// does not matter). ISO-8859-1 and US-ASCII are read as windows-1252, their common superset.
-std::optional<Charset> CharsetByName(std::string_view name);
+// The name iconv knows a declared character set by ("utf-8", "ISO-8859-15", "windows-1252",
+// "CP437", "SHIFT_JIS", ...; case does not matter), or nothing when iconv cannot read it.
+// ISO-8859-1 and US-ASCII are read as windows-1252, their common superset, since programs that
+// declare them often write windows-1252 (the euro sign, typographic quotes).
+std::optional<std::string> CharsetByName(std::string_view name);
 
-// Bytes in the given character set. Text that claims UTF-8 but is not valid UTF-8 was written
+// Bytes in the given character set (a name CharsetByName gave). A byte sequence the character
+// set does not define becomes U+FFFD. Text that claims UTF-8 but is not valid UTF-8 was written
 // by a program that ignored its own declaration; it is read as windows-1252.
-std::u32string DecodeText(std::string_view bytes, Charset charset);
+std::u32string DecodeText(std::string_view bytes, std::string_view charset);
 
 // Windows programs save "Unicode" files as UTF-16 with a byte-order mark: such bytes come back
 // as UTF-8 (without the mark, broken surrogates as U+FFFD); any other bytes are left as they are.

@@ -349,7 +349,7 @@ class VcardReader {
   }
 
   std::optional<std::u32string> Decode(int number, const Property& property) {
-    Charset charset = Charset::kUtf8;
+    std::string charset(kUtf8);
     if (!property.charset.empty()) {
       const auto named = CharsetByName(property.charset);
       if (!named) {

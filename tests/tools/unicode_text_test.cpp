@@ -1,0 +1,74 @@
+// The character sets that phones, mail programs and spreadsheets declare, read through iconv.
+#include "krt_convert/unicode_text.h"
+
+#include <gtest/gtest.h>
+
+#include "text/utf8.h"
+
+namespace krt::convert {
+namespace {
+
+struct DecodeCase {
+  std::string declared;  // as a vCard's CHARSET names it
+  std::string bytes;
+  std::u32string expected;
+};
+
+TEST(CharsetTest, DeclaredCharsetsAreReadByIconv) {
+  const std::vector<DecodeCase> cases = {
+      {"utf-8", "M\xC3\xBCller", U"Müller"},
+      {"UTF-8", "M\xFCller", U"Müller"},  // not UTF-8 after all: windows-1252
+      {"ISO-8859-1", "M\xFCller \x80 \x84x\x93", U"Müller € „x“"},  // read as windows-1252
+      {"us-ascii", "\x80", U"€"},
+      {"windows-1252",
+       "a\x81"
+       "b",
+       U"a\uFFFDb"},  // a byte windows-1252 leaves undefined
+      {"ISO-8859-15", "\xA4 \xBC", U"€ Œ"},
+      {"CP437", "\x81\x84\xE1\xC9\xCD", U"üäß╔═"},
+      {"IBM437", "\x01", U"\x01"},  // controls stay controls: the glyphs are the console's
+      {"SHIFT_JIS", "\x82\xA0 \x93\x8C\x8B\x9E", U"あ 東京"},
+      {"SHIFT_JIS", "a\x82", U"a\uFFFD"},  // ends inside a character
+      {"KOI8-R", "\xEB\xEF\xF4", U"КОТ"},
+  };
+  for (const auto& c : cases) {
+    const auto charset = CharsetByName(c.declared);
+    ASSERT_TRUE(charset) << c.declared;
+    EXPECT_EQ(utf8::Encode(DecodeText(c.bytes, *charset)), utf8::Encode(c.expected))
+        << c.declared << ": " << c.bytes;
+  }
+}
+
+TEST(CharsetTest, NamesIconvDoesNotKnowOrThatAreNoPlainNameAreRefused) {
+  for (const char* name : {"X-KLINGON", "", "UTF-8//TRANSLIT", "../../etc/passwd", "UTF 8"}) {
+    EXPECT_FALSE(CharsetByName(name)) << name;
+  }
+}
+
+TEST(CharsetTest, Utf16WithAByteOrderMarkBecomesUtf8) {
+  struct Case {
+    std::string bytes, expected;
+  };
+  const std::vector<Case> cases = {
+      {std::string("\xFF\xFE"
+                   "G\0\xDF\0",
+                   6),
+       "G\xC3\x9F"},
+      {std::string("\xFE\xFF\0G\0\xDF", 6), "G\xC3\x9F"},
+      {std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "\xF0\x9F\x98\x80"},  // a surrogate pair
+      {std::string("\xFF\xFE\x00\xD8"
+                   "a\0",
+                   6),
+       "\xEF\xBF\xBD"
+       "a"},  // a lone surrogate
+      {std::string("\xFF\xFE"
+                   "a\0b",
+                   5),
+       "a\xEF\xBF\xBD"},                 // an odd byte at the end
+      {"Name,Vorname", "Name,Vorname"},  // no mark: as it is
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf16ToUtf8(c.bytes), c.expected);
+}
+
+}  // namespace
+}  // namespace krt::convert
