@@ -116,7 +116,9 @@ class ConvertTest(unittest.TestCase):
         rows = "".join(f"N{k},,,,\r\n" for k in range(1, 403))
         write(os.path.join(d, "big.csv"), ("Name,Vorname,Strasse,PLZ/Ort,Telefon\r\n" + rows).encode())
         r = run(d, "import", "--from", "csv", "big.csv", "-o", "BIG.KRT")
-        self.check("402 addresses: written", r.returncode == 0 and b"402" in r.stderr, r)
+        self.check("402 addresses: written, the rest skipped",
+                   r.returncode == 3 and b"402 Adressen" in r.stderr and b"ab Zeile 402" in r.stderr,
+                   r)
         data = read(os.path.join(d, "BIG.KRT"))
         self.check("first 400 kept", data.count(b"\r\n") == 2000 and data.endswith(b"N400\r\n\r\n\r\n\r\n\r\n"))
 

@@ -44,12 +44,12 @@ TEST(CsvImportTest, QuotedFieldsHoldSeparatorsQuotesAndLineBreaks) {
   ASSERT_EQ(parsed.addresses.size(), 4u);
   EXPECT_EQ(parsed.addresses[1].line, 4);  // the quoted line break counts
   EXPECT_EQ(parsed.addresses[2].line, 6);
+  // The row of empty fields is no address.
   EXPECT_EQ(Import(csv),
             (std::vector<Texts>{{"Müller, geb. Schulz", "Anna", "Gartenweg 3 Hinterhaus",
                                  "12345 Irgendwo", "0123 \"privat\""},
                                 {"Meier", "Otto", "", "", ""},
-                                {"Kurz", "Zeile", "", "", ""},
-                                {"", "", "", "", ""}}));
+                                {"Kurz", "Zeile", "", "", ""}}));
 }
 
 TEST(CsvImportTest, ExcelStyleWithByteOrderMarkAndSemicolons) {

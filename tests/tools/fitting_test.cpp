@@ -48,6 +48,7 @@ TEST(FitAddressesTest, KeepsTheFirst400AndNamesTheChangedOnes) {
   AddressTable table;
   const ImportOutcome outcome = FitAddresses(addresses, table);
   EXPECT_EQ(outcome.addressCount, 401);
+  EXPECT_EQ(outcome.firstUnwrittenLine, 402);
   EXPECT_EQ(table.recordCount, 400);
   EXPECT_EQ(table.Field(2000), "Nr. 9");
   ASSERT_EQ(outcome.notes.size(), 2u);
@@ -57,6 +58,22 @@ TEST(FitAddressesTest, KeepsTheFirst400AndNamesTheChangedOnes) {
   EXPECT_EQ(outcome.notes[1],
             "Adresse 400 (Zeile 401, \"Name \"): Strasse: Zeichen ohne Entsprechung durch ? "
             "ersetzt");
+}
+
+// Texts of blanks, or of what becomes blanks, make no address.
+TEST(FitAddressesTest, LeavesOutAddressesWithNothingButBlanks) {
+  std::vector<ImportedAddress> addresses(3);
+  addresses[0].fields = {U" ", U"", U"\t", U"\r\n", U"\u2028"};
+  addresses[1].fields[AddressTable::kPhone] = U"0711 1";
+  addresses[1].line = 7;
+  addresses[2].fields[AddressTable::kFirstName] = U"  ";
+  AddressTable table;
+  const ImportOutcome outcome = FitAddresses(addresses, table);
+  EXPECT_EQ(outcome.leftOut, 2);
+  EXPECT_EQ(outcome.addressCount, 1);
+  EXPECT_EQ(outcome.firstUnwrittenLine, 0);
+  ASSERT_EQ(table.recordCount, 1);
+  EXPECT_EQ(table.Field(5), "0711 1");
 }
 
 }  // namespace

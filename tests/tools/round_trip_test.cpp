@@ -79,9 +79,10 @@ TEST(RoundTripTest, AddressFileThroughCsvAndBackGivesTheSameBytes) {
   }
 }
 
-TEST(RoundTripTest, AnEmptyAddressSurvivesCsvButGivesNoCard) {
-  const AddressTable table = TableOf({{"A", "", "", "", ""}, {"", "", "", "", ""}});
-  EXPECT_EQ(WriteAddressFile(ThroughCsv(table, CsvStyle::kPlain)), WriteAddressFile(table));
+// An address of blanks says nothing: it gives no card, and a CSV import leaves it out.
+TEST(RoundTripTest, AnAddressOfBlanksGivesNoCardAndNoAddress) {
+  const AddressTable table = TableOf({{"A", "", "", "", ""}, {" ", "", "  ", "", ""}});
+  EXPECT_EQ(WriteAddressFile(ThroughCsv(table, CsvStyle::kPlain)), "A\r\n\r\n\r\n\r\n\r\n");
   const VcardExport vcard = ExportVcard(table);
   EXPECT_EQ(ParseVcard(vcard.bytes).addresses.size(), 1u);
   ASSERT_EQ(vcard.notes.size(), 1u);

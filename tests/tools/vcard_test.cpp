@@ -11,10 +11,13 @@
 namespace krt::convert {
 namespace {
 
-// The texts an input gives, in code page 437 shown as UTF-8, with the fitting's notes.
+// The texts an input gives, in code page 437 shown as UTF-8, with the fitting's notes and
+// what was skipped.
 struct Imported {
   std::vector<Texts> addresses;
   std::vector<std::string> notes;
+  std::vector<InputError> skipped;
+  int leftOut = 0;
 };
 
 Imported Import(std::string_view vcard) {
@@ -22,9 +25,17 @@ Imported Import(std::string_view vcard) {
   EXPECT_FALSE(parsed.error) << "line " << parsed.error->line << ": " << parsed.error->message;
   AddressTable table;
   Imported result;
-  result.notes = FitAddresses(parsed.addresses, table).notes;
+  const ImportOutcome outcome = FitAddresses(parsed.addresses, table);
+  result.notes = outcome.notes;
+  result.leftOut = outcome.leftOut;
+  result.skipped = parsed.skipped;
   result.addresses = AddressesOf(table);
   return result;
+}
+
+// One card of version 3.0 around the given lines (LF line ends, as many files have).
+std::string Card(std::string_view lines) {
+  return "BEGIN:VCARD\nVERSION:3.0\n" + std::string(lines) + "END:VCARD\n";
 }
 
 // vCard 2.1 from an older mail client: Latin-1 in quoted-printable, a soft line break, an
@@ -54,8 +65,8 @@ constexpr std::string_view kCard30 =
     "\t1234567\r\n"
     "END:VCARD\r\n";
 
-// vCard 4.0 with two phones and two addresses (the first of each counts), tel: URIs and a
-// quoted parameter that holds a colon.
+// vCard 4.0 with two phones and two addresses (the preferred phone and the first address
+// count), tel: URIs and a quoted parameter that holds a colon.
 constexpr std::string_view kCard40 =
     "BEGIN:VCARD\r\n"
     "VERSION:4.0\r\n"
@@ -88,7 +99,7 @@ TEST(VcardImportTest, FoldedVersion30) {
   EXPECT_TRUE(imported.notes.empty());
 }
 
-TEST(VcardImportTest, Version40TakesTheFirstPhoneAndAddress) {
+TEST(VcardImportTest, Version40TakesThePreferredPhoneAndTheFirstAddress) {
   const Imported imported = Import(kCard40);
   ASSERT_EQ(imported.addresses.size(), 1u);
   EXPECT_EQ(imported.addresses[0],
@@ -111,18 +122,83 @@ TEST(VcardImportTest, Utf16WithByteOrderMark) {
       (std::vector<Texts>{{"Öberg", "Åsa", "Storgatan 1", "11122 Stockholm", "+46-70-123-4567"}}));
 }
 
-TEST(VcardImportTest, NamesComeFromNAndOnlyWithoutNFromFn) {
-  const Imported imported = Import(
-      "BEGIN:VCARD\nVERSION:4.0\nFN:Stadtwerke München\nTEL:089 2361\nEND:VCARD\n"
-      "BEGIN:VCARD\nVERSION:3.0\nN:;;;;\nFN:Hausmeister\nEND:VCARD\n"
-      "BEGIN:VCARD\nVERSION:3.0\nFN:Der Name\nN:Name;Der;;;\nEND:VCARD\n"
-      "BEGIN:VCARD\nVERSION:4.0\nFN:089 2361\nTEL:089 2361\nEND:VCARD\n");
-  ASSERT_EQ(imported.addresses.size(), 4u);
-  EXPECT_EQ(imported.addresses[0], (Texts{"Stadtwerke München", "", "", "", "089 2361"}));
-  EXPECT_EQ(imported.addresses[1], (Texts{"Hausmeister", "", "", "", ""}));
-  EXPECT_EQ(imported.addresses[2], (Texts{"Name", "Der", "", "", ""}));
-  // An FN that only repeats the phone is no name.
-  EXPECT_EQ(imported.addresses[3], (Texts{"", "", "", "", "089 2361"}));
+struct ChoiceCase {
+  std::string name;
+  std::string lines;  // of one card
+  Texts expected;
+};
+
+// Which of a card's names, addresses and phone numbers become the five texts.
+TEST(VcardImportTest, FieldChoice) {
+  const std::vector<ChoiceCase> cases = {
+      {"family name from N, given and additional names joined",
+       "N:Müller;Hans,Peter;Karl;Dr.;\nFN:Dr. Hans Müller\n",
+       {"Müller", "Hans Peter Karl"}},
+      {"an escaped comma stays in the name",
+       "N:Meier;Hans\\, Peter;;;\n",
+       {"Meier", "Hans, Peter"}},
+      {"N before FN", "FN:Der Name\nN:Name;Der;;;\n", {"Name", "Der"}},
+      {"FN without a family name", "N:;;;;\nFN:Hausmeister\n", {"Hausmeister"}},
+      {"ORG without N and FN",
+       "ORG:Stadtwerke München;Kundendienst\nTEL:089 2361\n",
+       {"Stadtwerke München", "", "", "", "089 2361"}},
+      {"FN before ORG", "FN:Empfang\nORG:Stadtwerke\n", {"Empfang"}},
+      {"an FN that repeats the first name is no surname", "N:;Anna;;;\nFN:Anna\n", {"", "Anna"}},
+      {"an FN that repeats the phone is no surname",
+       "FN:089 2361\nTEL:089 2361\n",
+       {"", "", "", "", "089 2361"}},
+      {"street and extended part",
+       "ADR:;Hinterhaus;Hauptstraße 1;Stuttgart;;70173;\n",
+       {"", "", "Hauptstraße 1, Hinterhaus", "70173 Stuttgart"}},
+      {"no room for the extended part",
+       "ADR:;Aufgang B, 3. Stock;Wilhelm-Leuschner-Straße 12;Frankfurt;;60329;\n",
+       {"", "", "Wilhelm-Leuschner-Straße 12", "60329 Frankfurt"}},
+      {"street only in the extended part",
+       "ADR:;222 Broadway;;New York;NY;10001;USA\n",
+       {"", "", "222 Broadway", "10001 New York"}},
+      {"street and suite swapped",
+       "ADR:;222 Broadway;Suite 100;New York;NY;98765;USA\n",
+       {"", "", "Suite 100, 222 Broadway", "98765 New York"}},
+      {"post office box alone",
+       "ADR:Postfach 1234;;;Berlin;;10001;\n",
+       {"", "", "Postfach 1234", "10001 Berlin"}},
+      {"the preferred address",
+       "ADR;TYPE=work:;;Werk 1;Ulm;;89073;\n"
+       "ADR;TYPE=home;PREF=1:;;Heimweg 2;Ulm;;89075;\n",
+       {"", "", "Heimweg 2", "89075 Ulm"}},
+      {"PREF=1 before a fax and a home number",
+       "TEL;TYPE=fax:0711 1\nTEL;TYPE=home:0711 2\nTEL;TYPE=cell;PREF=1:0171 3\n",
+       {"", "", "", "", "0171 3"}},
+      {"PREF=1 before PREF=2",
+       "TEL;PREF=2:0711 1\nTEL;PREF=1:0711 2\n",
+       {"", "", "", "", "0711 2"}},
+      {"vCard 3.0 TYPE=pref",
+       "TEL;type=HOME:0711 1\nTEL;type=CELL;type=pref:0171 2\n",
+       {"", "", "", "", "0171 2"}},
+      {"vCard 2.1 bare PREF",
+       "TEL;HOME:0711 1\nTEL;CELL;PREF:0171 2\n",
+       {"", "", "", "", "0171 2"}},
+      {"the first number that is no fax",
+       "TEL;WORK;FAX:0711 1\nTEL;HOME;FAX:0711 2\n"
+       "TEL;WORK;VOICE:0711 3\nTEL;CELL:0171 4\n",
+       {"", "", "", "", "0711 3"}},
+      {"a fax when nothing else is there", "TEL;TYPE=fax:0711 1\n", {"", "", "", "", "0711 1"}},
+      {"a tel: URI", "TEL;VALUE=uri;TYPE=cell:tel:+49-171-1\n", {"", "", "", "", "+49-171-1"}},
+  };
+  for (const auto& c : cases) {
+    const Imported imported = Import(Card(c.lines));
+    ASSERT_EQ(imported.addresses.size(), 1u) << c.name;
+    EXPECT_EQ(imported.addresses[0], c.expected) << c.name;
+  }
+}
+
+TEST(VcardImportTest, EntriesWithoutNamePlaceAndPhoneAreLeftOutAndCounted) {
+  const Imported imported =
+      Import(Card("EMAIL;PREF:john.doe@example.com\n") +
+             Card("N:;;;;\nURL:https://example.com\nNOTE:nur Notiz\n") +
+             Card("N:Doe;;;;\nEMAIL:jane@example.com\n") + Card("FN: \nADR:;;;;;;Deutschland\n"));
+  EXPECT_EQ(imported.addresses, (std::vector<Texts>{{"Doe"}}));
+  EXPECT_EQ(imported.leftOut, 3);
 }
 
 TEST(VcardImportTest, TextsAreFittedAndEveryChangedAddressIsNamed) {
@@ -142,39 +218,97 @@ TEST(VcardImportTest, TextsAreFittedAndEveryChangedAddressIsNamed) {
   EXPECT_NE(imported.notes[1].find("gekürzt"), std::string::npos);
 }
 
+struct SkipCase {
+  std::string name;
+  std::string input;
+  std::vector<Texts> expected;
+  std::vector<std::pair<int, std::string>> skipped;  // line and part of the message
+};
+
+// What cannot be read is skipped and named; the rest of the file imports.
+TEST(VcardImportTest, SkipsWhatItCannotReadAndImportsTheRest) {
+  const std::vector<SkipCase> cases = {
+      {"a line without a colon",
+       "BEGIN:VCARD\nVERSION:3.0\nN:A;B;;;\nFN\nTEL:1\nEND:VCARD\n",
+       {{"A", "B", "", "", "1"}},
+       {{4, "ohne Doppelpunkt"}}},
+      {"comment lines",
+       "BEGIN:VCARD\nVERSION:2.1\nN:A;;;;\n# ein Kommentar\nNOTE;ENCODING=QUOTED-PRINTABLE:x=\n"
+       "#y\n# noch einer\nTEL:1\nEND:VCARD\n",
+       {{"A", "", "", "", "1"}},
+       {{4, "ohne Doppelpunkt"}, {7, "ohne Doppelpunkt"}}},
+      {"an address continued with a trailing backslash",
+       "BEGIN:VCARD\nVERSION:2.1\nN:Brevern;Hermann;;;\nADR;HOME:;;Grindelberg 9;Hamburg;;20144;\n"
+       "ADR;HOME:;;Hermann v. Brevern\\\n9999999\\\nPackstation 999;Hamburg;;20099;\nEND:VCARD\n",
+       {{"Brevern", "Hermann", "Grindelberg 9", "20144 Hamburg", ""}},
+       {{6, "ohne Doppelpunkt"}, {7, "ohne Doppelpunkt"}}},
+      {"lines outside the cards",
+       "Kontakte\nvom 1.2.\nBEGIN:VCARD\nN:A;;;;\nEND:VCARD\n\nEND:VCARD\n",
+       {{"A"}},
+       {{1, "bis Zeile 2 außerhalb einer vCard"}, {7, "außerhalb einer vCard"}}},
+      {"a card in a charset no one knows",
+       "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=X-KLINGON:x;;;;\nEND:VCARD\n" + Card("N:B;;;;\n"),
+       {{"B"}},
+       {{3, "Zeichensatz X-KLINGON unbekannt; Karte ab Zeile 1"}}},
+      {"an unknown charset on a property that is not imported",
+       Card("N:A;;;;\nNOTE;CHARSET=X-KLINGON:x\n"),
+       {{"A"}},
+       {}},
+      {"a card in SHIFT_JIS is read; code page 437 has none of its characters",
+       Card("N;CHARSET=SHIFT_JIS:\x93\x63\x92\x86;\x91\xBE\x98\x59;;;\nTEL:03 1234\n"),
+       {{"??", "??", "", "", "03 1234"}},
+       {}},
+      {"a card that never ends before the next",
+       "BEGIN:VCARD\nN:A;;;;\nBEGIN:VCARD\nN:B;;;;\nEND:VCARD\n",
+       {{"B"}},
+       {{1, "endet nicht mit END:VCARD (die nächste beginnt in Zeile 3)"}}},
+      {"a card that never ends before the end of the file",
+       Card("N:A;;;;\n") + "BEGIN:VCARD\nVERSION:2.1\nN;ENCODING=QUOTED-PRINTABLE:M=FC=\n",
+       {{"A"}},
+       {{5, "endet nicht mit END:VCARD (die Datei hört in Zeile 7 auf)"}}},
+      {"an embedded AGENT card is part of its card",
+       "BEGIN:VCARD\nVERSION:2.1\nN:Chef;;;;\nAGENT:\nBEGIN:VCARD\nVERSION:2.1\nN:Sekretär;;;;\n"
+       "END:VCARD\nTEL:1\nEND:VCARD\n",
+       {{"Chef", "", "", "", "1"}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    const Imported imported = Import(c.input);
+    EXPECT_EQ(imported.addresses, c.expected) << c.name;
+    ASSERT_EQ(imported.skipped.size(), c.skipped.size()) << c.name;
+    for (std::size_t k = 0; k < c.skipped.size(); ++k) {
+      EXPECT_EQ(imported.skipped[k].line, c.skipped[k].first) << c.name;
+      EXPECT_NE(imported.skipped[k].message.find(c.skipped[k].second), std::string::npos)
+          << c.name << ": " << imported.skipped[k].message;
+    }
+  }
+}
+
 struct BadCard {
   std::string name;
   std::string input;
-  int line;
   std::string words;  // part of the message
 };
 
 class VcardBadInput : public ::testing::TestWithParam<BadCard> {};
 
-TEST_P(VcardBadInput, IsRefusedWithItsLine) {
+TEST_P(VcardBadInput, IsRefusedAsAWhole) {
   const ParsedInput parsed = ParseVcard(GetParam().input);
   ASSERT_TRUE(parsed.error);
-  EXPECT_EQ(parsed.error->line, GetParam().line);
+  EXPECT_EQ(parsed.error->line, 1);
   EXPECT_NE(parsed.error->message.find(GetParam().words), std::string::npos)
       << parsed.error->message;
+  EXPECT_TRUE(parsed.addresses.empty());
+  EXPECT_TRUE(parsed.skipped.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VcardBadInput,
-    ::testing::Values(
-        BadCard{"Truncated", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B;;;\r\nBEGIN:VCARD\r\nN:C;D", 1,
-                "END:VCARD"},
-        BadCard{"TruncatedInsideQuotedPrintable",
-                "BEGIN:VCARD\r\nVERSION:2.1\r\nN;ENCODING=QUOTED-PRINTABLE:M=FC=\r\n", 1,
-                "END:VCARD"},
-        BadCard{"Empty", "", 1, "keine vCard"},
-        BadCard{"NotAVcard", "Name,Vorname,Strasse,PLZ/Ort,Telefon\r\n", 1, "BEGIN:VCARD"},
-        BadCard{"OtherObject", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", 1, "BEGIN:VCARD"},
-        BadCard{"LineWithoutColon", "BEGIN:VCARD\r\nVERSION:3.0\r\nN;A\r\nEND:VCARD\r\n", 3,
-                "Doppelpunkt"},
-        BadCard{"EndWithoutBegin", "BEGIN:VCARD\r\nEND:VCARD\r\n\r\nEND:VCARD\r\n", 4, "END"},
-        BadCard{"UnknownCharset", "BEGIN:VCARD\r\nFN;CHARSET=X-KLINGON:x\r\nEND:VCARD\r\n", 2,
-                "X-KLINGON"}),
+    ::testing::Values(BadCard{"Empty", "", "keine vCard"},
+                      BadCard{"NotAVcard", "Name,Vorname,Strasse,PLZ/Ort,Telefon\r\nA,B,,,\r\n",
+                              "BEGIN:VCARD fehlt"},
+                      BadCard{"OtherObject", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n",
+                              "BEGIN:VCARD fehlt"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(VcardExportTest, WritesOneVersion40CardPerAddressWithoutEmptyProperties) {

@@ -65,6 +65,11 @@ void Say(std::ostream& err, const std::string& message) {
   err << "krt-convert: " << message << '\n';
 }
 
+// How messages name the input.
+std::string InputName(const Options& options) {
+  return options.input == "-" ? "Standardeingabe" : options.input;
+}
+
 int Export(const Options& options, std::ostream& out, std::ostream& err) {
   std::string bytes;
   if (auto failure = ReadInput(options.input, bytes)) {
@@ -99,6 +104,26 @@ int Export(const Options& options, std::ostream& out, std::ostream& err) {
   return kSuccess;
 }
 
+// Everything the import left out or changed, each on a line of its own.
+void Report(const Options& options, const ParsedInput& parsed, const ImportOutcome& outcome,
+            std::ostream& err) {
+  for (const auto& skipped : parsed.skipped) {
+    Say(err,
+        InputName(options) + ", Zeile " + std::to_string(skipped.line) + ": " + skipped.message);
+  }
+  for (const auto& note : outcome.notes) Say(err, note);
+  if (outcome.leftOut > 0) {
+    Say(err, Count(outcome.leftOut, "Eintrag", "Einträge") +
+                 " ohne Name, Vorname, Strasse, PLZ/Ort und Telefon (etwa nur mit E-Mail) nicht "
+                 "übernommen.");
+  }
+  if (outcome.firstUnwrittenLine > 0) {
+    Say(err, "die Eingabe enthält " + std::to_string(outcome.addressCount) +
+                 " Adressen; nur die ersten 400 werden geschrieben, die übrigen ab Zeile " +
+                 std::to_string(outcome.firstUnwrittenLine) + " nicht.");
+  }
+}
+
 int Import(const Options& options, std::ostream& err) {
   std::string bytes;
   if (auto failure = ReadInput(options.input, bytes)) {
@@ -107,16 +132,16 @@ int Import(const Options& options, std::ostream& err) {
   }
   const ParsedInput parsed = options.format == Format::kVcard ? ParseVcard(bytes) : ParseCsv(bytes);
   if (parsed.error) {
-    Say(err, options.input + ", Zeile " + std::to_string(parsed.error->line) + ": " +
+    Say(err, InputName(options) + ", Zeile " + std::to_string(parsed.error->line) + ": " +
                  parsed.error->message + "; nichts geschrieben.");
     return kFailed;
   }
   AddressTable table;
   const ImportOutcome outcome = FitAddresses(parsed.addresses, table);
-  for (const auto& note : outcome.notes) Say(err, note);
-  if (outcome.addressCount > table.recordCount) {
-    Say(err, "die Eingabe enthält " + std::to_string(outcome.addressCount) +
-                 " Adressen; nur die ersten 400 werden geschrieben.");
+  Report(options, parsed, outcome, err);
+  if (table.recordCount == 0) {
+    Say(err, "keine Adresse zu übernehmen; nichts geschrieben.");
+    return kFailed;
   }
   if (auto failure = WriteOutput(options.output, WriteAddressFile(table), options.force)) {
     Say(err, *failure + "; nichts geschrieben.");
@@ -129,7 +154,8 @@ int Import(const Options& options, std::ostream& err) {
         "Hinweis: K.R.T. lädt nur Dateien NAME.KRT mit höchstens 8 Zeichen vor .KRT aus "
         "seinem Arbeitsverzeichnis.");
   }
-  return kSuccess;
+  const bool skippedSome = !parsed.skipped.empty() || outcome.firstUnwrittenLine > 0;
+  return skippedSome ? kSkippedSome : kSuccess;
 }
 
 }  // namespace

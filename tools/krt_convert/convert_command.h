@@ -27,8 +27,9 @@ struct UsageError {
 
 std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>& arguments);
 
-// Exit status of a run.
-enum ExitStatus { kSuccess = 0, kFailed = 1, kWrongUsage = 2 };
+// Exit status of a run. kSkippedSome: the import wrote its file, but left out lines, cards or
+// rows it could not read, or addresses beyond the 400th; the messages name them.
+enum ExitStatus { kSuccess = 0, kFailed = 1, kWrongUsage = 2, kSkippedSome = 3 };
 
 // Runs the command; data goes to `out`, messages to `err`.
 int RunConvert(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

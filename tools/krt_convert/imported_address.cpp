@@ -58,7 +58,68 @@ std::string Describe(const FittedText& text) {
   return what;
 }
 
+std::u32string_view TrimBlanks(std::u32string_view text) {
+  const auto first = text.find_first_not_of(U' ');
+  if (first == std::u32string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(U' ') - first + 1);
+}
+
+std::u32string Street(const ContactParts& parts) {
+  const std::u32string_view street = TrimBlanks(parts.street);
+  const std::u32string_view extended = TrimBlanks(parts.extended);
+  if (street.empty()) {
+    if (!extended.empty()) return std::u32string(extended);
+    if (!TrimBlanks(parts.postOfficeBox).empty()) return parts.postOfficeBox;
+    return parts.street;
+  }
+  if (extended.empty() || street.size() + 2 + extended.size() > AddressTable::kFieldLength) {
+    return parts.street;
+  }
+  return std::u32string(street) + U", " + std::u32string(extended);
+}
+
+// Without a family name, the first other name that says something the address does not
+// already say: this tool writes the first name, the phone, the street or the place as the
+// formatted name of an address without a surname.
+std::u32string Surname(const ContactParts& parts, const ImportedAddress& address) {
+  if (!parts.family.empty()) return parts.family;
+  for (const std::u32string& name : parts.otherNames) {
+    const std::u32string_view trimmed = TrimBlanks(name);
+    if (trimmed.empty()) continue;
+    bool repeats = false;
+    for (const int k : {AddressTable::kFirstName, AddressTable::kStreet,
+                        AddressTable::kPostcodeCity, AddressTable::kPhone}) {
+      repeats = repeats || trimmed == TrimBlanks(address.fields[k]);
+    }
+    if (!repeats) return name;
+  }
+  return {};
+}
+
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
 }  // namespace
+
+std::u32string JoinWithBlank(std::u32string_view a, std::u32string_view b) {
+  if (a.empty()) return std::u32string(b);
+  if (b.empty()) return std::u32string(a);
+  return std::u32string(a) + U' ' + std::u32string(b);
+}
+
+ImportedAddress ComposeAddress(const ContactParts& parts, int line) {
+  ImportedAddress address;
+  address.line = line;
+  auto& fields = address.fields;
+  fields[AddressTable::kFirstName] = JoinWithBlank(parts.given, parts.additional);
+  fields[AddressTable::kStreet] = Street(parts);
+  fields[AddressTable::kPostcodeCity] =
+      parts.postcodeCity ? *parts.postcodeCity : JoinWithBlank(parts.postcode, parts.city);
+  fields[AddressTable::kPhone] = parts.phone;
+  fields[AddressTable::kSurname] = Surname(parts, address);
+  return address;
+}
 
 FittedText FitText(std::u32string_view text) {
   FittedText fitted;
@@ -94,17 +155,29 @@ FittedText FitText(std::u32string_view text) {
 
 ImportOutcome FitAddresses(const std::vector<ImportedAddress>& addresses, AddressTable& table) {
   ImportOutcome outcome;
-  outcome.addressCount = static_cast<int>(addresses.size());
   table.ResetTable();
   for (const auto& address : addresses) {
-    if (!table.AppendAddress()) break;
+    std::array<FittedText, AddressTable::kFieldsPerAddress> fitted;
+    bool blank = true;
+    for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
+      fitted[k] = FitText(address.fields[k]);
+      blank = blank && IsBlank(fitted[k].bytes);
+    }
+    if (blank) {
+      ++outcome.leftOut;
+      continue;
+    }
+    ++outcome.addressCount;
+    if (!table.AppendAddress()) {
+      if (outcome.firstUnwrittenLine == 0) outcome.firstUnwrittenLine = address.line;
+      continue;
+    }
     std::string changes;
     for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-      const FittedText fitted = FitText(address.fields[k]);
-      table.SetField(table.lastFieldIndex + k, fitted.bytes);
-      if (!fitted.Changed()) continue;
+      table.SetField(table.lastFieldIndex + k, fitted[k].bytes);
+      if (!fitted[k].Changed()) continue;
       changes += changes.empty() ? "" : "; ";
-      changes += std::string(kFieldLabels[k]) + ": " + Describe(fitted);
+      changes += std::string(kFieldLabels[k]) + ": " + Describe(fitted[k]);
     }
     if (changes.empty()) continue;
     const std::string surname = Cp437ToUtf8(table.Field(table.lastFieldIndex));

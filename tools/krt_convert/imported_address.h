@@ -17,16 +17,42 @@ struct ImportedAddress {
   int line = 0;
 };
 
-// Why an input could not be read: a message for the user and the line it concerns.
+// A message for the user about one place in the input (UTF-8, German).
 struct InputError {
   int line = 0;
-  std::string message;  // UTF-8, German
+  std::string message;
 };
 
 struct ParsedInput {
   std::vector<ImportedAddress> addresses;
+  // Lines, cards and rows that could not be read and were left out; the rest is read.
+  std::vector<InputError> skipped;
+  // Set when the input as a whole is not of its kind; then nothing is imported.
   std::optional<InputError> error;
 };
+
+// What an input says about one contact, before the choice of the five texts.
+struct ContactParts {
+  std::u32string family;  // family names, joined with blanks
+  std::u32string given;   // given names, joined with blanks
+  std::u32string additional;
+  // Names to fall back on without a family name, best first: the formatted or full name, a
+  // display name, the organisation.
+  std::vector<std::u32string> otherNames;
+  std::u32string street, extended, postOfficeBox, postcode, city;
+  std::optional<std::u32string> postcodeCity;  // a text that holds both, as this tool writes it
+  std::u32string phone;
+};
+
+// The five texts: Name is the family name, else the first other name that is not just a
+// repetition of the first names, the phone, the street or the place; Vorname the given and
+// additional names; Strasse the street with the extended part after it where both fit in 30
+// characters (the extended part alone where the street is empty, the post office box where
+// both are); PLZ/Ort postcode and town.
+ImportedAddress ComposeAddress(const ContactParts& parts, int line);
+
+// "a" and "b" with a blank between them, or the one that is not empty.
+std::u32string JoinWithBlank(std::u32string_view a, std::u32string_view b);
 
 // What fitting did to one text.
 struct FittedText {
@@ -40,12 +66,14 @@ struct FittedText {
 FittedText FitText(std::u32string_view text);
 
 struct ImportOutcome {
-  int addressCount = 0;            // in the input
+  int addressCount = 0;            // in the input, not counting those left out
+  int leftOut = 0;                 // with no name, street, place or phone: not written
+  int firstUnwrittenLine = 0;      // where the first address beyond 400 begins, 0 if none
   std::vector<std::string> notes;  // one line per changed address, UTF-8
 };
 
-// Fills the table with the first 400 addresses; the notes name every address whose texts
-// were changed on the way.
+// Fills the table with the first 400 addresses that have a text other than blanks; the notes
+// name every address whose texts were changed on the way.
 ImportOutcome FitAddresses(const std::vector<ImportedAddress>& addresses, AddressTable& table);
 
 // The labels of the five texts, as the program shows them.

@@ -1,6 +1,8 @@
 #include "krt_convert/vcard.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <optional>
 
 #include "krt_convert/unicode_text.h"
@@ -108,12 +110,58 @@ std::vector<PhysicalLine> SplitLines(std::string_view bytes) {
   return lines;
 }
 
+// How much the card's owner prefers a phone number or address: PREF=1 (or a bare PREF, or
+// TYPE=PREF) before PREF=2 and so on, then those without, and faxes and pagers last.
+constexpr int kNoPreference = 101;
+constexpr int kSecondary = 102;
+
 struct Property {
   std::string name;  // upper case, without group
   std::string encoding;
   std::string charset;
+  std::vector<std::string> types;  // upper case
+  int preference = kNoPreference;
   std::string value;
 };
+
+int PreferenceValue(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return 1;
+  return std::clamp(value, 1, kNoPreference - 1);
+}
+
+void TakeParameter(Property& property, std::string_view parameter) {
+  const auto equals = parameter.find('=');
+  const std::string key = AsciiUpper(parameter.substr(0, equals));
+  if (equals == std::string_view::npos) {
+    // vCard 2.1 names types and the encoding without "TYPE=" and "ENCODING=".
+    if (key == "QUOTED-PRINTABLE" || key == "BASE64" || key == "8BIT" || key == "7BIT") {
+      property.encoding = key;
+    } else {
+      property.types.push_back(key);
+    }
+    return;
+  }
+  std::string_view raw = parameter.substr(equals + 1);
+  if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"')
+    raw = raw.substr(1, raw.size() - 2);
+  const std::string value = AsciiUpper(raw);
+  if (key == "ENCODING") property.encoding = value;
+  if (key == "CHARSET") property.charset = value;
+  if (key == "PREF") property.preference = std::min(property.preference, PreferenceValue(raw));
+  if (key != "TYPE") return;
+  std::size_t start = 0;
+  while (start <= value.size()) {
+    const std::size_t comma = std::min(value.find(',', start), value.size());
+    property.types.push_back(value.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
+
+bool HasType(const Property& property, std::string_view type) {
+  return std::find(property.types.begin(), property.types.end(), type) != property.types.end();
+}
 
 // NAME;PARAM=VALUE;...:VALUE, with an optional "group." before the name and parameter values
 // possibly in double quotes. Nothing when the line has no colon.
@@ -136,25 +184,11 @@ std::optional<Property> ParseProperty(std::string_view line) {
   std::string_view name = parts.front();
   if (const auto dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
   property.name = AsciiUpper(name);
-  for (std::size_t k = 1; k < parts.size(); ++k) {
-    const std::string_view parameter = parts[k];
-    const auto equals = parameter.find('=');
-    const std::string key = AsciiUpper(parameter.substr(0, equals));
-    std::string value;
-    if (equals != std::string_view::npos) {
-      std::string_view raw = parameter.substr(equals + 1);
-      if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"')
-        raw = raw.substr(1, raw.size() - 2);
-      value = AsciiUpper(raw);
-    }
-    if (key == "ENCODING") property.encoding = value;
-    if (key == "CHARSET") property.charset = value;
-    // vCard 2.1 names the encoding without "ENCODING=".
-    if (equals == std::string_view::npos &&
-        (key == "QUOTED-PRINTABLE" || key == "BASE64" || key == "8BIT" || key == "7BIT")) {
-      property.encoding = key;
-    }
-  }
+  for (std::size_t k = 1; k < parts.size(); ++k) TakeParameter(property, parts[k]);
+  if (HasType(property, "PREF")) property.preference = std::min(property.preference, 1);
+  const bool secondary = (HasType(property, "FAX") || HasType(property, "PAGER")) &&
+                         !HasType(property, "VOICE") && !HasType(property, "CELL");
+  if (secondary && property.preference == kNoPreference) property.preference = kSecondary;
   property.value = line.substr(colon + 1);
   return property;
 }
@@ -166,20 +200,21 @@ bool IsBase64(const Property& property) {
   return property.encoding == "BASE64" || property.encoding == "B";
 }
 
-// Splits a structured value at the semicolons that are not escaped.
-std::vector<std::u32string> SplitComponents(std::u32string_view value) {
-  std::vector<std::u32string> components(1);
+// Splits a structured value at the separators that are not escaped; the parts keep their
+// escapes.
+std::vector<std::u32string> Split(std::u32string_view value, char32_t separator) {
+  std::vector<std::u32string> parts(1);
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (value[i] == U'\\' && i + 1 < value.size()) {
-      components.back() += value.substr(i, 2);
+      parts.back() += value.substr(i, 2);
       ++i;
-    } else if (value[i] == U';') {
-      components.emplace_back();
+    } else if (value[i] == separator) {
+      parts.emplace_back();
     } else {
-      components.back() += value[i];
+      parts.back() += value[i];
     }
   }
-  return components;
+  return parts;
 }
 
 std::u32string Unescape(std::u32string_view text) {
@@ -195,61 +230,70 @@ std::u32string Unescape(std::u32string_view text) {
   return out;
 }
 
-struct Card {
-  int line = 0;
-  bool version21 = false;
-  std::optional<std::u32string> formattedName, phone;
-  std::optional<std::vector<std::u32string>> name, address;
-};
-
 std::u32string_view Component(const std::vector<std::u32string>& components, std::size_t k) {
   return k < components.size() ? std::u32string_view(components[k]) : std::u32string_view();
 }
 
-std::u32string TrimBlanks(std::u32string_view text) {
-  const auto first = text.find_first_not_of(U' ');
-  if (first == std::u32string_view::npos) return {};
-  return std::u32string(text.substr(first, text.find_last_not_of(U' ') - first + 1));
+// A component of N may list several names ("Hans,Peter"): they are joined with blanks.
+std::u32string Names(const std::vector<std::u32string>& components, std::size_t k) {
+  std::u32string names;
+  for (const auto& name : Split(Component(components, k), U',')) {
+    names = JoinWithBlank(names, Unescape(name));
+  }
+  return names;
+}
+
+// The value of the most preferred property of a kind, the first one among equals.
+template <typename Value>
+struct Preferred {
+  std::optional<Value> value;
+  int preference = kSecondary + 1;
+
+  bool Wants(const Property& property) const { return property.preference < preference; }
+  void Take(const Property& property, Value taken) {
+    value = std::move(taken);
+    preference = property.preference;
+  }
+};
+
+struct Card {
+  int line = 0;
+  bool version21 = false;
+  std::optional<InputError> unreadable;  // a text in a character set that cannot be read
+  std::optional<std::u32string> formattedName, organization;
+  std::optional<std::vector<std::u32string>> name;
+  Preferred<std::vector<std::u32string>> address;
+  Preferred<std::u32string> phone;
+};
+
+std::u32string WithoutTelScheme(std::u32string phone) {
+  if (phone.size() >= 4 && (phone[0] | 0x20) == U't' && (phone[1] | 0x20) == U'e' &&
+      (phone[2] | 0x20) == U'l' && phone[3] == U':') {
+    phone.erase(0, 4);
+  }
+  return phone;
 }
 
 ImportedAddress ToAddress(const Card& card) {
-  ImportedAddress address;
-  address.line = card.line;
-  auto& fields = address.fields;
-  if (card.address) {
-    const auto& adr = *card.address;
-    // Street; where it is empty, the extended address or the post office box.
-    for (const std::size_t k : {2, 1, 0}) {
-      if (fields[AddressTable::kStreet].empty()) fields[AddressTable::kStreet] = Component(adr, k);
-    }
-    const auto postcode = Component(adr, 5);
-    const auto city = Component(adr, 3);
-    fields[AddressTable::kPostcodeCity] = postcode;
-    if (!postcode.empty() && !city.empty()) fields[AddressTable::kPostcodeCity] += U' ';
-    fields[AddressTable::kPostcodeCity] += city;
+  ContactParts parts;
+  if (card.name) {
+    parts.family = Names(*card.name, 0);
+    parts.given = Names(*card.name, 1);
+    parts.additional = Names(*card.name, 2);
   }
-  if (card.phone) {
-    std::u32string_view phone = *card.phone;
-    if (phone.size() >= 4 && (phone[0] | 0x20) == U't' && (phone[1] | 0x20) == U'e' &&
-        (phone[2] | 0x20) == U'l' && phone[3] == U':') {
-      phone.remove_prefix(4);
-    }
-    fields[AddressTable::kPhone] = phone;
+  for (const auto& other : {card.formattedName, card.organization}) {
+    if (other) parts.otherNames.push_back(*other);
   }
-  if (card.name && (!Component(*card.name, 0).empty() || !Component(*card.name, 1).empty())) {
-    fields[AddressTable::kSurname] = Component(*card.name, 0);
-    fields[AddressTable::kFirstName] = Component(*card.name, 1);
-  } else if (card.formattedName) {
-    // An FN that only repeats the phone, street or place is no name (this tool writes such
-    // an FN for addresses without names).
-    const std::u32string name = TrimBlanks(*card.formattedName);
-    bool repeats = false;
-    for (const int k : {AddressTable::kPhone, AddressTable::kStreet, AddressTable::kPostcodeCity}) {
-      repeats = repeats || (!name.empty() && name == TrimBlanks(fields[k]));
-    }
-    if (!repeats) fields[AddressTable::kSurname] = *card.formattedName;
+  if (card.address.value) {
+    const auto& adr = *card.address.value;
+    parts.postOfficeBox = Component(adr, 0);
+    parts.extended = Component(adr, 1);
+    parts.street = Component(adr, 2);
+    parts.city = Component(adr, 3);
+    parts.postcode = Component(adr, 5);
   }
-  return address;
+  if (card.phone.value) parts.phone = WithoutTelScheme(*card.phone.value);
+  return ComposeAddress(parts, card.line);
 }
 
 class VcardReader {
@@ -257,21 +301,43 @@ class VcardReader {
   explicit VcardReader(std::string_view bytes) : lines_(SplitLines(bytes)) {}
 
   ParsedInput Read() {
-    while (next_ < lines_.size() && !result_.error) ReadLogicalLine();
-    if (result_.error) return std::move(result_);
+    while (next_ < lines_.size()) ReadLogicalLine();
+    EndOutsideRun();
     if (depth_ > 0) {
       const int last = lines_.empty() ? 1 : lines_.back().number;
-      Fail(card_.line, "die Karte endet nicht mit END:VCARD (die Datei hört in Zeile " +
-                           std::to_string(last) + " auf)");
-    } else if (result_.addresses.empty()) {
-      Fail(1, "keine vCard gefunden (BEGIN:VCARD fehlt)");
+      SkipCard("die Karte endet nicht mit END:VCARD (die Datei hört in Zeile " +
+               std::to_string(last) + " auf); Karte übersprungen");
+    }
+    if (!sawCard_) {
+      result_.skipped.clear();
+      result_.error = InputError{1, "keine vCard gefunden (BEGIN:VCARD fehlt)"};
     }
     return std::move(result_);
   }
 
  private:
-  void Fail(int line, std::string message) {
-    if (!result_.error) result_.error = InputError{line, std::move(message)};
+  void Skip(int line, std::string message) {
+    result_.skipped.push_back(InputError{line, std::move(message)});
+  }
+
+  void SkipCard(std::string message) {
+    Skip(card_.line, std::move(message));
+    depth_ = 0;
+  }
+
+  // Lines outside the cards are reported as one run each.
+  void Outside(int number) {
+    if (outsideFirst_ == 0) outsideFirst_ = number;
+    outsideLast_ = number;
+  }
+
+  void EndOutsideRun() {
+    if (outsideFirst_ == 0) return;
+    Skip(outsideFirst_, outsideLast_ == outsideFirst_
+                            ? "steht außerhalb einer vCard; übersprungen"
+                            : "bis Zeile " + std::to_string(outsideLast_) +
+                                  " außerhalb einer vCard; übersprungen");
+    outsideFirst_ = 0;
   }
 
   // A line and its folded continuations (vCard 2.1 keeps the blank that begins them).
@@ -298,53 +364,81 @@ class VcardReader {
     const std::string line = NextUnfolded();
     if (line.find_first_not_of(" \t") == std::string::npos) return;
     auto property = ParseProperty(line);
+    if (property && property->name == "BEGIN" && AsciiUpper(property->value) == "VCARD") {
+      return Begin(number);
+    }
+    if (depth_ == 0) return Outside(number);
     if (!property) {
       // vCard 2.1 lets base64 data run on over unindented lines.
-      if (inBase64_ && depth_ > 0) return;
-      Fail(number,
-           depth_ > 0 ? "Zeile ohne Doppelpunkt, keine vCard-Eigenschaft" : "BEGIN:VCARD erwartet");
+      if (!inBase64_) Skip(number, "keine vCard-Eigenschaft (ohne Doppelpunkt); übersprungen");
       return;
     }
     inBase64_ = IsBase64(*property);
     if (IsQuotedPrintable(*property)) JoinSoftLineBreaks(property->value);
-    if (property->name == "BEGIN") return Begin(number, *property);
-    if (property->name == "END") return End(number);
-    if (depth_ == 0) return Fail(number, "BEGIN:VCARD erwartet");
-    if (depth_ == 1) Take(number, *property);
-  }
-
-  void Begin(int number, const Property& property) {
-    if (depth_ == 0 && AsciiUpper(property.value) != "VCARD") {
-      return Fail(number, "BEGIN:VCARD erwartet");
-    }
-    if (depth_++ == 0) {
-      card_ = Card{};
-      card_.line = number;
+    if (property->name == "BEGIN") {
+      ++depth_;
+    } else if (property->name == "END") {
+      End();
+    } else if (depth_ == 1) {
+      Take(number, *property);
     }
   }
 
-  void End(int number) {
-    if (depth_ == 0) return Fail(number, "END ohne BEGIN:VCARD");
-    if (--depth_ == 0) result_.addresses.push_back(ToAddress(card_));
+  // A card inside a card is the AGENT of vCard 2.1; any other BEGIN:VCARD in a card means the
+  // card before it never ended.
+  void Begin(int number) {
+    EndOutsideRun();
+    sawCard_ = true;
+    if (depth_ > 1 || (depth_ == 1 && agentFollows_)) {
+      ++depth_;
+      return;
+    }
+    if (depth_ == 1) {
+      SkipCard("die Karte endet nicht mit END:VCARD (die nächste beginnt in Zeile " +
+               std::to_string(number) + "); Karte übersprungen");
+    }
+    depth_ = 1;
+    inBase64_ = false;
+    agentFollows_ = false;
+    card_ = Card{};
+    card_.line = number;
+  }
+
+  void End() {
+    if (--depth_ > 0) return;
+    if (card_.unreadable) {
+      Skip(card_.unreadable->line, card_.unreadable->message);
+    } else {
+      result_.addresses.push_back(ToAddress(card_));
+    }
   }
 
   void Take(int number, const Property& property) {
+    agentFollows_ = property.name == "AGENT" && property.value.empty();
     if (property.name == "VERSION") {
       card_.version21 = property.value == "2.1";
       return;
     }
-    const bool wanted =
-        (property.name == "N" && !card_.name) || (property.name == "FN" && !card_.formattedName) ||
-        (property.name == "ADR" && !card_.address) || (property.name == "TEL" && !card_.phone);
+    const bool wanted = (property.name == "N" && !card_.name) ||
+                        (property.name == "FN" && !card_.formattedName) ||
+                        (property.name == "ORG" && !card_.organization) ||
+                        (property.name == "ADR" && card_.address.Wants(property)) ||
+                        (property.name == "TEL" && card_.phone.Wants(property));
     if (!wanted) return;
     auto value = Decode(number, property);
     if (!value) return;
-    if (property.name == "N" || property.name == "ADR") {
-      auto components = SplitComponents(*value);
+    if (property.name == "N") {
+      card_.name = Split(*value, U';');
+    } else if (property.name == "ADR") {
+      auto components = Split(*value, U';');
       for (auto& component : components) component = Unescape(component);
-      (property.name == "N" ? card_.name : card_.address) = std::move(components);
+      card_.address.Take(property, std::move(components));
+    } else if (property.name == "ORG") {
+      card_.organization = Unescape(Split(*value, U';').front());
+    } else if (property.name == "FN") {
+      card_.formattedName = Unescape(*value);
     } else {
-      (property.name == "FN" ? card_.formattedName : card_.phone) = Unescape(*value);
+      card_.phone.Take(property, Unescape(*value));
     }
   }
 
@@ -353,7 +447,11 @@ class VcardReader {
     if (!property.charset.empty()) {
       const auto named = CharsetByName(property.charset);
       if (!named) {
-        Fail(number, "unbekannter Zeichensatz " + property.charset);
+        if (!card_.unreadable) {
+          card_.unreadable =
+              InputError{number, "Zeichensatz " + property.charset + " unbekannt; Karte ab Zeile " +
+                                     std::to_string(card_.line) + " übersprungen"};
+        }
         return std::nullopt;
       }
       charset = *named;
@@ -367,7 +465,11 @@ class VcardReader {
   std::vector<PhysicalLine> lines_;
   std::size_t next_ = 0;
   int depth_ = 0;
+  bool sawCard_ = false;
   bool inBase64_ = false;
+  bool agentFollows_ = false;
+  int outsideFirst_ = 0;
+  int outsideLast_ = 0;
   Card card_;
   ParsedInput result_;
 };

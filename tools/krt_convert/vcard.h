@@ -21,8 +21,10 @@ struct VcardExport {
 // blanks gives no card.
 VcardExport ExportVcard(const AddressTable& table);
 
-// Every card of the file, with the first N, FN, ADR and TEL of each. The file may also be
-// UTF-16 with a byte-order mark.
+// Every card of the file, with the most preferred ADR and TEL of each (PREF, then the first;
+// a fax or pager only when there is nothing else). Lines that are no property, lines outside
+// the cards, unfinished cards and cards in a character set that cannot be read are skipped and
+// named. The file may also be UTF-16 with a byte-order mark.
 ParsedInput ParseVcard(std::string_view bytes);
 
 // The leading 4- or 5-digit postcode of a "PLZ/Ort" text and the rest, so that
