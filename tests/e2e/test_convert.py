@@ -85,7 +85,7 @@ class ConvertTest(unittest.TestCase):
             ("truncated card", "vcard", b"BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B;;;\r\n", b"Zeile 1"),
             ("unterminated quote", "csv",
              b"Name,Vorname,Strasse,PLZ/Ort,Telefon\r\nA,\"B\r\n", b"Zeile 2"),
-            ("wrong header", "csv", b"Vorname,Name\r\n", b"Zeile 1"),
+            ("no known column", "csv", b"E-Mail,Notiz\r\na@example.org,x\r\n", b"Zeile 1"),
         ]
         for name, form, data, where in cases:
             write(os.path.join(d, "bad.in"), data)

@@ -1,7 +1,8 @@
 #include "krt_convert/csv.h"
 
 #include <algorithm>
-#include <vector>
+#include <map>
+#include <optional>
 
 #include "krt_convert/unicode_text.h"
 #include "text/cp437.h"
@@ -12,6 +13,8 @@ namespace krt::convert {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// ---- Writing ----
 
 void AppendField(std::string& out, std::string_view utf8, char separator) {
   const bool quote =
@@ -29,9 +32,12 @@ void AppendField(std::string& out, std::string_view utf8, char separator) {
   out += '"';
 }
 
+// ---- Reading: rows and fields ----
+
 struct Row {
   std::vector<std::u32string> fields;
   int line = 0;
+  std::optional<std::string> problem;  // why the row is left out
 };
 
 // Reads rows field by field; a quoted field may hold separators, doubled quotes and line
@@ -41,13 +47,12 @@ class CsvReader {
   CsvReader(std::u32string_view text, char32_t separator) : text_(text), separator_(separator) {}
 
   bool AtEnd() const { return position_ >= text_.size(); }
-  const std::optional<InputError>& Error() const { return error_; }
 
   Row ReadRow() {
-    Row row{{}, line_};
+    Row row{{}, line_, {}};
     while (true) {
-      row.fields.push_back(ReadField());
-      if (error_ || AtEnd()) break;
+      row.fields.push_back(ReadField(row));
+      if (AtEnd()) break;
       const char32_t c = text_[position_++];
       if (c == separator_) continue;
       EndLine(c);
@@ -62,22 +67,21 @@ class CsvReader {
     ++line_;
   }
 
-  bool AtFieldEnd() const {
-    return AtEnd() || text_[position_] == separator_ || text_[position_] == U'\r' ||
-           text_[position_] == U'\n';
+  bool AtLineEnd() const {
+    return AtEnd() || text_[position_] == U'\r' || text_[position_] == U'\n';
   }
+  bool AtFieldEnd() const { return AtLineEnd() || text_[position_] == separator_; }
 
-  std::u32string ReadField() {
+  std::u32string ReadField(Row& row) {
     std::u32string field;
     if (AtEnd() || text_[position_] != U'"') {
       while (!AtFieldEnd()) field += text_[position_++];
       return field;
     }
-    const int startLine = line_;
     ++position_;
     while (true) {
       if (AtEnd()) {
-        error_ = InputError{startLine, "Feld in Anführungszeichen endet nicht"};
+        row.problem = "das Feld in Anführungszeichen endet nicht; Rest der Datei übersprungen";
         return field;
       }
       const char32_t c = text_[position_++];
@@ -88,8 +92,10 @@ class CsvReader {
           continue;
         }
         if (!AtFieldEnd()) {
-          error_ =
-              InputError{line_, "nach dem schließenden Anführungszeichen folgt kein Trennzeichen"};
+          row.problem =
+              "nach dem schließenden Anführungszeichen folgt kein Trennzeichen; "
+              "übersprungen";
+          while (!AtLineEnd()) ++position_;
         }
         return field;
       }
@@ -102,38 +108,349 @@ class CsvReader {
   char32_t separator_;
   std::size_t position_ = 0;
   int line_ = 1;
-  std::optional<InputError> error_;
 };
 
-bool IsEmpty(const std::u32string& field) {
-  return field.empty();
+// ---- Reading: what the columns mean ----
+
+enum class Part {
+  kFamily,
+  kName,  // this tool's surname; a full name where the header also has a family name
+  kDisplayName,
+  kCompany,
+  kGiven,
+  kAdditional,
+  kStreet,
+  kExtended,
+  kPostOfficeBox,
+  kPostcode,
+  kCity,
+  kPostcodeCity,
+  kPhone,
+  kPhoneType,
+};
+
+// `order` tells apart the addresses of a contact (0 this tool's, 1 home, 2 business, 3 other,
+// 10 + n Google's address n) and ranks the phones (lower first; faxes and pagers from 100).
+struct Meaning {
+  Part part;
+  int order = 0;
+};
+
+struct KnownColumn {
+  std::string_view header;
+  Meaning meaning;
+};
+
+// The headers of this tool and of the exports of Outlook (German and English), Google
+// Contacts and Thunderbird.
+constexpr KnownColumn kKnownColumns[] = {
+    {"Name", {Part::kName}},
+    {"Nachname", {Part::kFamily}},
+    {"Last Name", {Part::kFamily}},
+    {"Family Name", {Part::kFamily}},
+    {"Display Name", {Part::kDisplayName}},
+    {"Anzeigename", {Part::kDisplayName}},
+    {"Firma", {Part::kCompany}},
+    {"Company", {Part::kCompany}},
+    {"Organization", {Part::kCompany}},
+    {"Organization 1 - Name", {Part::kCompany}},
+    {"Organization Name", {Part::kCompany}},
+    {"Vorname", {Part::kGiven}},
+    {"First Name", {Part::kGiven}},
+    {"Given Name", {Part::kGiven}},
+    {"Weitere Vornamen", {Part::kAdditional}},
+    {"Middle Name", {Part::kAdditional}},
+    {"Additional Name", {Part::kAdditional}},
+    {"Strasse", {Part::kStreet, 0}},
+    {"PLZ/Ort", {Part::kPostcodeCity, 0}},
+    {"PLZ", {Part::kPostcode, 0}},
+    {"Ort", {Part::kCity, 0}},
+    {"Straße privat", {Part::kStreet, 1}},
+    {"Home Street", {Part::kStreet, 1}},
+    {"Home Address", {Part::kStreet, 1}},
+    {"Straße privat 2", {Part::kExtended, 1}},
+    {"Home Street 2", {Part::kExtended, 1}},
+    {"Home Address 2", {Part::kExtended, 1}},
+    {"Postleitzahl privat", {Part::kPostcode, 1}},
+    {"Home Postal Code", {Part::kPostcode, 1}},
+    {"Home ZipCode", {Part::kPostcode, 1}},
+    {"Ort privat", {Part::kCity, 1}},
+    {"Home City", {Part::kCity, 1}},
+    {"Straße geschäftlich", {Part::kStreet, 2}},
+    {"Business Street", {Part::kStreet, 2}},
+    {"Work Address", {Part::kStreet, 2}},
+    {"Straße geschäftlich 2", {Part::kExtended, 2}},
+    {"Business Street 2", {Part::kExtended, 2}},
+    {"Work Address 2", {Part::kExtended, 2}},
+    {"Postleitzahl geschäftlich", {Part::kPostcode, 2}},
+    {"Business Postal Code", {Part::kPostcode, 2}},
+    {"Work ZipCode", {Part::kPostcode, 2}},
+    {"Ort geschäftlich", {Part::kCity, 2}},
+    {"Business City", {Part::kCity, 2}},
+    {"Work City", {Part::kCity, 2}},
+    {"Weitere Straße", {Part::kStreet, 3}},
+    {"Other Street", {Part::kStreet, 3}},
+    {"Weitere Straße 2", {Part::kExtended, 3}},
+    {"Other Street 2", {Part::kExtended, 3}},
+    {"Weitere Postleitzahl", {Part::kPostcode, 3}},
+    {"Other Postal Code", {Part::kPostcode, 3}},
+    {"Weiterer Ort", {Part::kCity, 3}},
+    {"Other City", {Part::kCity, 3}},
+    {"Telefon", {Part::kPhone, 0}},
+    {"Haupttelefon", {Part::kPhone, 1}},
+    {"Primary Phone", {Part::kPhone, 1}},
+    {"Telefon privat", {Part::kPhone, 2}},
+    {"Home Phone", {Part::kPhone, 2}},
+    {"Mobiltelefon", {Part::kPhone, 3}},
+    {"Mobile Phone", {Part::kPhone, 3}},
+    {"Mobile Number", {Part::kPhone, 3}},
+    {"Telefon geschäftlich", {Part::kPhone, 4}},
+    {"Business Phone", {Part::kPhone, 4}},
+    {"Work Phone", {Part::kPhone, 4}},
+    {"Telefon privat 2", {Part::kPhone, 5}},
+    {"Home Phone 2", {Part::kPhone, 5}},
+    {"Telefon geschäftlich 2", {Part::kPhone, 6}},
+    {"Business Phone 2", {Part::kPhone, 6}},
+    {"Telefon Firma", {Part::kPhone, 7}},
+    {"Company Main Phone", {Part::kPhone, 7}},
+    {"Weiteres Telefon", {Part::kPhone, 8}},
+    {"Other Phone", {Part::kPhone, 8}},
+    {"Autotelefon", {Part::kPhone, 9}},
+    {"Car Phone", {Part::kPhone, 9}},
+    {"Fax privat", {Part::kPhone, 100}},
+    {"Home Fax", {Part::kPhone, 100}},
+    {"Fax geschäftlich", {Part::kPhone, 101}},
+    {"Business Fax", {Part::kPhone, 101}},
+    {"Fax Number", {Part::kPhone, 102}},
+    {"Weiteres Fax", {Part::kPhone, 103}},
+    {"Other Fax", {Part::kPhone, 103}},
+    {"Pager", {Part::kPhone, 110}},
+    {"Pager Number", {Part::kPhone, 110}},
+};
+
+constexpr int kFaxRank = 100;
+constexpr int kGoogleFirst = 10;
+
+// A header as it compares: lower case, without blanks, "ss" for "ß".
+std::u32string Normalized(std::u32string_view header) {
+  std::u32string out;
+  for (char32_t c : header) {
+    if (c == U' ' || c == U'\t') continue;
+    if (c == U'ß') {
+      out += U"ss";
+      continue;
+    }
+    if ((c >= U'A' && c <= U'Z') || c == U'Ä' || c == U'Ö' || c == U'Ü') c += 0x20;
+    out += c;
+  }
+  return out;
 }
 
-// The header names the five texts in order (case and surrounding blanks do not matter);
-// empty columns after them are allowed.
-bool IsHeader(const Row& row) {
-  if (row.fields.size() < kFieldLabels.size()) return false;
-  for (std::size_t k = 0; k < row.fields.size(); ++k) {
-    std::string label = utf8::Encode(row.fields[k]);
-    label.erase(0, label.find_first_not_of(' '));
-    label.erase(label.find_last_not_of(' ') + 1);
-    if (k >= kFieldLabels.size() ? !label.empty()
-                                 : AsciiUpper(label) != AsciiUpper(kFieldLabels[k])) {
-      return false;
+// Google numbers its repeated columns: "Address 2 - Street", "Phone 1 - Value".
+std::optional<Meaning> GoogleColumn(std::u32string_view header) {
+  const auto numbered = [&](std::u32string_view prefix) -> std::optional<int> {
+    if (!header.starts_with(prefix)) return std::nullopt;
+    std::size_t at = prefix.size();
+    int number = 0;
+    while (at < header.size() && header[at] >= U'0' && header[at] <= U'9' && number < 50) {
+      number = number * 10 + static_cast<int>(header[at++] - U'0');
+    }
+    if (at == prefix.size() || !header.substr(at).starts_with(U"-")) return std::nullopt;
+    header.remove_prefix(at + 1);
+    return kGoogleFirst + number;
+  };
+  if (const auto order = numbered(U"address")) {
+    if (header == U"street") return Meaning{Part::kStreet, *order};
+    if (header == U"extendedaddress") return Meaning{Part::kExtended, *order};
+    if (header == U"pobox") return Meaning{Part::kPostOfficeBox, *order};
+    if (header == U"postalcode") return Meaning{Part::kPostcode, *order};
+    if (header == U"city") return Meaning{Part::kCity, *order};
+  } else if (const auto rank = numbered(U"phone")) {
+    if (header == U"value") return Meaning{Part::kPhone, *rank};
+    if (header == U"type" || header == U"label") return Meaning{Part::kPhoneType, *rank};
+  }
+  return std::nullopt;
+}
+
+std::optional<Meaning> MeaningOf(std::u32string_view header) {
+  const std::u32string normalized = Normalized(header);
+  for (const KnownColumn& known : kKnownColumns) {
+    if (normalized == Normalized(utf8::DecodeStrict(known.header).value())) return known.meaning;
+  }
+  return GoogleColumn(normalized);
+}
+
+// The meaning of each column of a header. "Name" is the surname, as this tool writes it,
+// unless the header also has a family name: then it is a full name, as Google writes it.
+std::vector<std::optional<Meaning>> MeaningsOf(const Row& header) {
+  std::vector<std::optional<Meaning>> meanings;
+  for (const auto& field : header.fields) meanings.push_back(MeaningOf(field));
+  const bool hasFamily = std::any_of(meanings.begin(), meanings.end(), [](const auto& meaning) {
+    return meaning && meaning->part == Part::kFamily;
+  });
+  for (auto& meaning : meanings) {
+    if (meaning && meaning->part == Part::kName && !hasFamily) meaning->part = Part::kFamily;
+  }
+  return meanings;
+}
+
+int KnownCount(const std::vector<std::optional<Meaning>>& meanings) {
+  return static_cast<int>(std::count_if(meanings.begin(), meanings.end(),
+                                        [](const auto& meaning) { return meaning.has_value(); }));
+}
+
+// One address of a contact, as its columns give it.
+struct Place {
+  std::u32string street, extended, postOfficeBox, postcode, city;
+  std::optional<std::u32string> postcodeCity;
+  bool any = false;
+};
+
+struct PhoneCandidate {
+  std::u32string number;
+  std::u32string type;
+};
+
+void TakeFirst(std::u32string& into, const std::u32string& value) {
+  if (into.empty()) into = value;
+}
+
+class RowReader {
+ public:
+  explicit RowReader(std::vector<std::optional<Meaning>> meanings)
+      : meanings_(std::move(meanings)) {}
+
+  std::size_t Width() const { return meanings_.size(); }
+
+  ImportedAddress Read(const Row& row) const {
+    ContactParts parts;
+    std::u32string name, displayName, company;
+    std::map<int, Place> places;
+    std::map<int, PhoneCandidate> phones;
+    for (std::size_t k = 0; k < row.fields.size() && k < meanings_.size(); ++k) {
+      if (!meanings_[k]) continue;
+      const std::u32string& value = row.fields[k];
+      const auto [part, order] = *meanings_[k];
+      if (IsPlacePart(part)) {
+        TakePlacePart(places[order], part, value);
+        continue;
+      }
+      switch (part) {
+        case Part::kFamily:
+          TakeFirst(parts.family, value);
+          break;
+        case Part::kName:
+          TakeFirst(name, value);
+          break;
+        case Part::kDisplayName:
+          TakeFirst(displayName, value);
+          break;
+        case Part::kCompany:
+          TakeFirst(company, value);
+          break;
+        case Part::kGiven:
+          TakeFirst(parts.given, value);
+          break;
+        case Part::kAdditional:
+          TakeFirst(parts.additional, value);
+          break;
+        case Part::kPhone:
+          TakeFirst(phones[order].number, value);
+          break;
+        case Part::kPhoneType:
+          TakeFirst(phones[order].type, value);
+          break;
+        default:
+          break;
+      }
+    }
+    parts.otherNames = {name, displayName, company};
+    TakePlace(parts, places);
+    parts.phone = BestPhone(phones);
+    return ComposeAddress(parts, row.line);
+  }
+
+ private:
+  static bool IsPlacePart(Part part) {
+    return part == Part::kStreet || part == Part::kExtended || part == Part::kPostOfficeBox ||
+           part == Part::kPostcode || part == Part::kCity || part == Part::kPostcodeCity;
+  }
+
+  static void TakePlacePart(Place& place, Part part, const std::u32string& value) {
+    place.any = place.any || !value.empty();
+    switch (part) {
+      case Part::kStreet:
+        TakeFirst(place.street, value);
+        break;
+      case Part::kExtended:
+        TakeFirst(place.extended, value);
+        break;
+      case Part::kPostOfficeBox:
+        TakeFirst(place.postOfficeBox, value);
+        break;
+      case Part::kPostcode:
+        TakeFirst(place.postcode, value);
+        break;
+      case Part::kCity:
+        TakeFirst(place.city, value);
+        break;
+      default:
+        if (!place.postcodeCity || place.postcodeCity->empty()) place.postcodeCity = value;
+        break;
     }
   }
-  return true;
-}
+
+  // Street and place come from the same address: the first one that has anything.
+  static void TakePlace(ContactParts& parts, const std::map<int, Place>& places) {
+    for (const auto& [order, place] : places) {
+      if (!place.any) continue;
+      parts.street = place.street;
+      parts.extended = place.extended;
+      parts.postOfficeBox = place.postOfficeBox;
+      parts.postcode = place.postcode;
+      parts.city = place.city;
+      parts.postcodeCity = place.postcodeCity;
+      return;
+    }
+  }
+
+  // Google marks the primary number with "*" in its type and names faxes and pagers there.
+  static int Rank(int order, std::u32string_view type) {
+    if (type.find(U'*') != std::u32string_view::npos) return 0;
+    const std::u32string lower = Normalized(type);
+    if (lower.find(U"fax") != std::u32string::npos ||
+        lower.find(U"pager") != std::u32string::npos) {
+      return order + kFaxRank;
+    }
+    return order;
+  }
+
+  static std::u32string BestPhone(const std::map<int, PhoneCandidate>& phones) {
+    std::optional<std::pair<int, std::u32string>> best;
+    for (const auto& [order, phone] : phones) {
+      if (phone.number.empty()) continue;
+      const int rank = Rank(order, phone.type);
+      if (!best || rank < best->first) best = std::pair(rank, phone.number);
+    }
+    return best ? best->second : std::u32string();
+  }
+
+  std::vector<std::optional<Meaning>> meanings_;
+};
 
 std::u32string DecodeCsvText(std::string_view bytes) {
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    bytes.remove_prefix(kByteOrderMark.size());
-  }
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   return DecodeText(bytes, kUtf8);
 }
 
 std::string HeaderMessage() {
-  return "Kopfzeile Name,Vorname,Strasse,PLZ/Ort,Telefon (Komma oder Semikolon) erwartet";
+  return "keine bekannte Spalte in der Kopfzeile; erwartet sind Name, Vorname, Strasse, PLZ/Ort, "
+         "Telefon oder die Spalten eines Exports von Outlook, Google Kontakte oder Thunderbird, "
+         "getrennt durch Komma, Semikolon oder Tabulator";
+}
+
+bool IsEmpty(const std::u32string& field) {
+  return field.empty();
 }
 
 }  // namespace
@@ -164,37 +481,39 @@ ParsedInput ParseCsv(std::string_view bytes) {
     return result;
   }
   const std::u32string text = DecodeCsvText(Utf16ToUtf8(std::string(bytes)));
+  // The separator is the one with which the header names the most known columns.
   std::optional<CsvReader> reader;
-  for (const char32_t separator : {U',', U';'}) {
+  std::optional<RowReader> rows;
+  int mostKnown = 0;
+  for (const char32_t separator : {U',', U';', U'\t'}) {
     CsvReader candidate(text, separator);
-    if (IsHeader(candidate.ReadRow()) && !candidate.Error()) {
-      reader = candidate;
-      break;
-    }
+    const Row header = candidate.ReadRow();
+    auto meanings = MeaningsOf(header);
+    const int known = KnownCount(meanings);
+    if (header.problem || known <= mostKnown) continue;
+    mostKnown = known;
+    reader = candidate;
+    rows.emplace(std::move(meanings));
   }
   if (!reader) {
     result.error = InputError{1, HeaderMessage()};
     return result;
   }
   while (!reader->AtEnd()) {
-    Row row = reader->ReadRow();
-    if (reader->Error()) {
-      result.error = reader->Error();
-      return result;
+    const Row row = reader->ReadRow();
+    if (row.problem) {
+      result.skipped.push_back(InputError{row.line, *row.problem});
+      continue;
     }
     if (row.fields.size() == 1 && row.fields[0].empty()) continue;  // an empty line
-    if (row.fields.size() > kFieldLabels.size() &&
-        !std::all_of(row.fields.begin() + kFieldLabels.size(), row.fields.end(), IsEmpty)) {
-      result.error =
-          InputError{row.line, std::to_string(row.fields.size()) + " Felder, höchstens 5 erwartet"};
-      return result;
+    if (row.fields.size() > rows->Width() &&
+        !std::all_of(row.fields.begin() + rows->Width(), row.fields.end(), IsEmpty)) {
+      result.skipped.push_back(
+          InputError{row.line, std::to_string(row.fields.size()) + " Felder, die Kopfzeile hat " +
+                                   std::to_string(rows->Width()) + "; übersprungen"});
+      continue;
     }
-    ImportedAddress address;
-    address.line = row.line;
-    for (std::size_t k = 0; k < kFieldLabels.size() && k < row.fields.size(); ++k) {
-      address.fields[k] = std::move(row.fields[k]);
-    }
-    result.addresses.push_back(std::move(address));
+    result.addresses.push_back(rows->Read(row));
   }
   return result;
 }

@@ -1,9 +1,10 @@
 // CSV files for spreadsheets (RFC 4180): a header row with the five labels, one row per
-// address.
+// address; and the CSV exports of mail programs, by the names of their columns.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "book/address_table.h"
 #include "krt_convert/imported_address.h"
@@ -18,9 +19,13 @@ enum class CsvStyle { kPlain, kExcel };
 // blank at either end.
 std::string ExportCsv(const AddressTable& table, CsvStyle style);
 
-// The header must name the five texts; it also tells the separator (comma or semicolon).
-// UTF-8 with or without a byte-order mark, or UTF-16 with one; a file that is not valid UTF-8
-// is read as windows-1252. Empty lines are skipped; a row may leave out fields at its end.
+// Columns are found by the names in the header, in any order; case, blanks and "ß" for "ss"
+// do not matter, and unknown columns are ignored. Besides Name, Vorname, Strasse, PLZ/Ort and
+// Telefon the header may have the columns of the exports of Outlook (German or English),
+// Google Contacts and Thunderbird; the separator (comma, semicolon or tab) is the one that
+// gives known columns. UTF-8 with or without a byte-order mark, or UTF-16 with one; a file
+// that is not valid UTF-8 is read as windows-1252. Empty lines are skipped; a row may leave
+// out fields at its end; a row that cannot be read is skipped and named.
 ParsedInput ParseCsv(std::string_view bytes);
 
 }  // namespace krt::convert
