@@ -46,7 +46,7 @@ const std::vector<Texts> kAddresses = {
 };
 
 AddressTable ThroughVcard(const AddressTable& table) {
-  const ParsedInput parsed = ParseVcard(ExportVcard(table).bytes);
+  const ParsedInput parsed = ParseVcard(ExportVcard(table, "TEST.KRT").bytes);
   EXPECT_FALSE(parsed.error) << parsed.error->message;
   AddressTable back;
   const ImportOutcome outcome = FitAddresses(parsed.addresses, back);
@@ -64,10 +64,13 @@ AddressTable ThroughCsv(const AddressTable& table, CsvStyle style) {
 }
 
 TEST(RoundTripTest, AddressFileThroughVcardAndBackGivesTheSameBytes) {
-  for (const AddressTable& table : {TableOf(kAddresses), TableOfBytes(EveryByte())}) {
-    const std::string file = WriteAddressFile(table);
-    EXPECT_EQ(WriteAddressFile(ThroughVcard(table)), file);
-  }
+  const AddressTable everyByte = TableOfBytes(EveryByte());
+  EXPECT_EQ(WriteAddressFile(ThroughVcard(everyByte)), WriteAddressFile(everyByte));
+  // The postcode is a field of its own in a vCard: blanks before it do not come back.
+  std::vector<Texts> expected = kAddresses;
+  expected[1][AddressTable::kPostcodeCity] = "70173 Stuttgart";
+  EXPECT_EQ(WriteAddressFile(ThroughVcard(TableOf(kAddresses))),
+            WriteAddressFile(TableOf(expected)));
 }
 
 TEST(RoundTripTest, AddressFileThroughCsvAndBackGivesTheSameBytes) {
@@ -83,7 +86,7 @@ TEST(RoundTripTest, AddressFileThroughCsvAndBackGivesTheSameBytes) {
 TEST(RoundTripTest, AnAddressOfBlanksGivesNoCardAndNoAddress) {
   const AddressTable table = TableOf({{"A", "", "", "", ""}, {" ", "", "  ", "", ""}});
   EXPECT_EQ(WriteAddressFile(ThroughCsv(table, CsvStyle::kPlain)), "A\r\n\r\n\r\n\r\n\r\n");
-  const VcardExport vcard = ExportVcard(table);
+  const VcardExport vcard = ExportVcard(table, "TEST.KRT");
   EXPECT_EQ(ParseVcard(vcard.bytes).addresses.size(), 1u);
   ASSERT_EQ(vcard.notes.size(), 1u);
   EXPECT_NE(vcard.notes[0].find("Adresse 2"), std::string::npos);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "krt_convert/imported_address.h"
 #include "krt_convert/unicode_text.h"
 #include "tools/convert_test_support.h"
@@ -311,12 +313,36 @@ INSTANTIATE_TEST_SUITE_P(
                               "BEGIN:VCARD fehlt"}),
     [](const auto& info) { return info.param.name; });
 
+// The card's UID lines, and the cards without them.
+struct Uids {
+  std::vector<std::string> uids;
+  std::string rest;
+};
+
+Uids SplitOffUids(const std::string& bytes) {
+  Uids result;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", start) + 2;
+    const std::string line = bytes.substr(start, end - start);
+    if (line.starts_with("UID:")) {
+      result.uids.push_back(line.substr(4, line.size() - 6));
+    } else {
+      result.rest += line;
+    }
+    start = end;
+  }
+  return result;
+}
+
 TEST(VcardExportTest, WritesOneVersion40CardPerAddressWithoutEmptyProperties) {
   const AddressTable table =
       TableOf({{"Müller", "Hans", "Hauptstraße 1", "70173 Stuttgart", "0711 123456"},
                {"Meier; Sohn", "", "", "Wien", ""},
                {"", "", "", "", "0711 98765"}});
-  EXPECT_EQ(ExportVcard(table).bytes,
+  const Uids cards = SplitOffUids(ExportVcard(table, "ADRESSEN.KRT").bytes);
+  EXPECT_EQ(cards.uids.size(), 3u);
+  EXPECT_EQ(cards.rest,
             "BEGIN:VCARD\r\nVERSION:4.0\r\n"
             "FN:Hans Müller\r\n"
             "N:Müller;Hans;;;\r\n"
@@ -334,10 +360,34 @@ TEST(VcardExportTest, WritesOneVersion40CardPerAddressWithoutEmptyProperties) {
             "END:VCARD\r\n");
 }
 
+// CardDAV servers and vdir tools such as khard know a card by its UID: it is the same in
+// every export of a file, whatever else changes in the file, and no two cards share one.
+TEST(VcardExportTest, EveryCardHasAStableUid) {
+  const Texts hans = {"Müller", "Hans", "", "", "0711 1"};
+  const Texts anna = {"Meier", "Anna", "", "", ""};
+  const std::vector<std::string> first =
+      SplitOffUids(ExportVcard(TableOf({hans, anna, hans}), "ADRESSEN.KRT").bytes).uids;
+  ASSERT_EQ(first.size(), 3u);
+  const std::regex uuid(
+      "urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-8[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+  for (const auto& uid : first) EXPECT_TRUE(std::regex_match(uid, uuid)) << uid;
+  EXPECT_NE(first[0], first[1]);
+  EXPECT_NE(first[0], first[2]);  // the same address twice
+  EXPECT_EQ(SplitOffUids(ExportVcard(TableOf({hans, anna, hans}), "ADRESSEN.KRT").bytes).uids,
+            first);
+  const Texts changedAnna = {"Meier", "Anna", "Weg 1", "", ""};
+  const auto afterAChange =
+      SplitOffUids(ExportVcard(TableOf({hans, changedAnna}), "ADRESSEN.KRT").bytes).uids;
+  EXPECT_EQ(afterAChange[0], first[0]);
+  EXPECT_NE(afterAChange[1], first[1]);
+  const auto otherFile = SplitOffUids(ExportVcard(TableOf({hans}), "FIRMA.KRT").bytes).uids;
+  EXPECT_NE(otherFile[0], first[0]);
+}
+
 TEST(VcardExportTest, FoldsLinesAt75OctetsWithoutSplittingACharacter) {
   const std::string boxes = "═══════════════════════════════";  // 3 octets each in UTF-8
   const AddressTable table = TableOf({{boxes, boxes, "", "", ""}});
-  const std::string bytes = ExportVcard(table).bytes;
+  const std::string bytes = ExportVcard(table, "TEST.KRT").bytes;
   std::string unfolded;
   std::size_t start = 0;
   int continuations = 0;
@@ -364,7 +414,7 @@ struct PostcodeCase {
   std::string text, postcode, city;
 };
 
-TEST(VcardExportTest, OnlyALeadingFourOrFiveDigitPostcodeIsSplitOff) {
+TEST(VcardExportTest, OnlyALeadingFourOrFiveDigitPostcodeIsSplitOffAfterAnyBlanks) {
   const std::vector<PostcodeCase> cases = {{"70173 Stuttgart", "70173", "Stuttgart"},
                                            {"1010 Wien", "1010", "Wien"},
                                            {"70173", "70173", ""},
@@ -372,7 +422,10 @@ TEST(VcardExportTest, OnlyALeadingFourOrFiveDigitPostcodeIsSplitOff) {
                                            {"70173 ", "", "70173 "},
                                            {"123 Ort", "", "123 Ort"},
                                            {"123456 Ort", "", "123456 Ort"},
-                                           {" 70173 Stuttgart", "", " 70173 Stuttgart"},
+                                           {" 70173 Stuttgart", "70173", "Stuttgart"},
+                                           {"  1010 Wien", "1010", "Wien"},
+                                           {" Wien", "", " Wien"},
+                                           {" 123 Ort", "", " 123 Ort"},
                                            {"D-70173 Stuttgart", "", "D-70173 Stuttgart"},
                                            {"70173-Stuttgart", "", "70173-Stuttgart"},
                                            {"", "", ""}};

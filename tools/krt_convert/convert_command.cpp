@@ -65,6 +65,11 @@ void Say(std::ostream& err, const std::string& message) {
   err << "krt-convert: " << message << '\n';
 }
 
+// What the UIDs of an export are made from: the file's name, wherever it lies.
+std::string SourceName(const std::string& input) {
+  return input.substr(input.rfind('/') + 1);
+}
+
 // How messages name the input.
 std::string InputName(const Options& options) {
   return options.input == "-" ? "Standardeingabe" : options.input;
@@ -84,7 +89,7 @@ int Export(const Options& options, std::ostream& out, std::ostream& err) {
   std::string result;
   std::string what;
   if (options.format == Format::kVcard) {
-    VcardExport vcard = ExportVcard(table);
+    VcardExport vcard = ExportVcard(table, SourceName(options.input));
     for (const auto& note : vcard.notes) Say(err, note);
     result = std::move(vcard.bytes);
     what = Count(table.recordCount - static_cast<int>(vcard.notes.size()), "Karte", "Karten");

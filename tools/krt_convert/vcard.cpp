@@ -1,8 +1,12 @@
 #include "krt_convert/vcard.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <map>
 #include <optional>
 
 #include "krt_convert/unicode_text.h"
@@ -67,12 +71,37 @@ std::string FormattedName(const AddressTable& table, int first) {
   return Cp437ToUtf8(name);
 }
 
-void AppendCard(std::string& out, const AddressTable& table, int first) {
+// 64 bits of FNV-1a over the text, from the given start.
+std::uint64_t Fnv1a(std::string_view text, std::uint64_t hash) {
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001B3u;
+  }
+  return hash;
+}
+
+// A UUID made from a text: the same text gives the same UUID. Version 8 (made by the
+// application) in the UUID's own bits.
+std::string UuidOf(std::string_view text) {
+  std::array<std::uint64_t, 2> halves = {Fnv1a(text, 0xCBF29CE484222325u),
+                                         Fnv1a(text, 0x84222325CBF29CE4u)};
+  halves[0] = (halves[0] & ~std::uint64_t{0xF000}) | std::uint64_t{0x8000};
+  halves[1] = (halves[1] & ~(std::uint64_t{3} << 62)) | (std::uint64_t{2} << 62);
+  char hex[33];
+  std::snprintf(hex, sizeof hex, "%016llx%016llx", static_cast<unsigned long long>(halves[0]),
+                static_cast<unsigned long long>(halves[1]));
+  const std::string digits(hex, 32);
+  return digits.substr(0, 8) + "-" + digits.substr(8, 4) + "-" + digits.substr(12, 4) + "-" +
+         digits.substr(16, 4) + "-" + digits.substr(20);
+}
+
+void AppendCard(std::string& out, const AddressTable& table, int first, std::string_view uid) {
   const auto utf8 = [&](int offset) {
     return EscapeText(Cp437ToUtf8(table.Field(first + offset)));
   };
   const auto field = [&](int offset) -> const std::string& { return table.Field(first + offset); };
   out += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
+  AppendFolded(out, "UID:urn:uuid:" + std::string(uid));
   AppendFolded(out, "FN:" + EscapeText(FormattedName(table, first)));
   if (!field(AddressTable::kSurname).empty() || !field(AddressTable::kFirstName).empty()) {
     AppendFolded(
@@ -477,27 +506,33 @@ class VcardReader {
 }  // namespace
 
 PostcodeCity SplitPostcodeCity(std::string_view text) {
+  std::string_view rest = text.substr(std::min(text.find_first_not_of(' '), text.size()));
   std::size_t digits = 0;
-  while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+  while (digits < rest.size() && std::isdigit(static_cast<unsigned char>(rest[digits]))) ++digits;
   if (digits < 4 || digits > 5) return {"", std::string(text)};
-  if (digits == text.size()) return {std::string(text), ""};
-  if (text[digits] != ' ' || digits + 1 == text.size()) return {"", std::string(text)};
-  return {std::string(text.substr(0, digits)), std::string(text.substr(digits + 1))};
+  if (digits == rest.size()) return {std::string(rest), ""};
+  if (rest[digits] != ' ' || digits + 1 == rest.size()) return {"", std::string(text)};
+  return {std::string(rest.substr(0, digits)), std::string(rest.substr(digits + 1))};
 }
 
-VcardExport ExportVcard(const AddressTable& table) {
+VcardExport ExportVcard(const AddressTable& table, std::string_view source) {
   VcardExport result;
+  // Equal addresses in one file are told apart by how many came before them.
+  std::map<std::string, int> seen;
   for (int record = 1; record <= table.recordCount; ++record) {
     const int first = record * AddressTable::kFieldsPerAddress - 4;
     bool blank = true;
+    std::string identity(source);
     for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
       blank = blank && IsBlank(table.Field(first + k));
+      identity += '\n' + table.Field(first + k);
     }
     if (blank) {
       result.notes.push_back("Adresse " + std::to_string(record) + " ist leer: keine Karte");
       continue;
     }
-    AppendCard(result.bytes, table, first);
+    const int earlier = seen[identity]++;
+    AppendCard(result.bytes, table, first, UuidOf(identity + '\n' + std::to_string(earlier)));
   }
   return result;
 }

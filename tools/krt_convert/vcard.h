@@ -15,11 +15,12 @@ struct VcardExport {
   std::vector<std::string> notes;  // addresses left out
 };
 
-// One card per address: N and FN from the names, ADR from street and postcode/town, TEL from
-// the phone; an empty text gives no property. Without surname and first name the card's FN is
-// the first of phone, street and postcode/town that is not blank; an address with nothing but
-// blanks gives no card.
-VcardExport ExportVcard(const AddressTable& table);
+// One card per address: a UID, N and FN from the names, ADR from street and postcode/town, TEL
+// from the phone; an empty text gives no property. Without surname and first name the card's
+// FN is the first of phone, street and postcode/town that is not blank; an address with
+// nothing but blanks gives no card. The UID is made from the name of the source file and the
+// address's texts, so that every export of the same file gives the same UIDs.
+VcardExport ExportVcard(const AddressTable& table, std::string_view source);
 
 // Every card of the file, with the most preferred ADR and TEL of each (PREF, then the first;
 // a fax or pager only when there is nothing else). Lines that are no property, lines outside
@@ -27,8 +28,9 @@ VcardExport ExportVcard(const AddressTable& table);
 // named. The file may also be UTF-16 with a byte-order mark.
 ParsedInput ParseVcard(std::string_view bytes);
 
-// The leading 4- or 5-digit postcode of a "PLZ/Ort" text and the rest, so that
-// postcode + ' ' + rest gives the text back; no postcode when there is no such split.
+// The leading 4- or 5-digit postcode of a "PLZ/Ort" text (after any blanks) and the rest after
+// the blank that follows it; no postcode, and the whole text as the town, when there is no
+// such split.
 struct PostcodeCity {
   std::string postcode;
   std::string city;
