@@ -30,6 +30,26 @@ TEST(CsvExportTest, PlainAndExcelStyle) {
             "\" Meier\";\"Otto;Karl\";;;0711 1\r\n");
 }
 
+// A spreadsheet that opens a CSV takes "=..." and "+", "-" or "@" before anything but a digit
+// for a formula; numbers with a sign stay numbers (and lose the sign, which --to xlsx avoids).
+TEST(CsvExportTest, WarnsOfTextsThatASpreadsheetTakesForFormulas) {
+  const AddressTable table = TableOf({{"=1+2", "-Anna", "@home", "+ 49 711", "+491711234567"},
+                                      {"Meier", "-", "-5", "a=b", "=HYPERLINK(\"x\")"},
+                                      {"", "", "1/2", "", "08912345678"}});
+  EXPECT_EQ(FormulaWarnings(table),
+            (std::vector<std::string>{
+                "Adresse 1 (\"=1+2\"), Name \"=1+2\": eine Tabellenkalkulation liest das als "
+                "Formel (--to xlsx schreibt es als Text)",
+                "Adresse 1 (\"=1+2\"), Vorname \"-Anna\": eine Tabellenkalkulation liest das als "
+                "Formel (--to xlsx schreibt es als Text)",
+                "Adresse 1 (\"=1+2\"), Strasse \"@home\": eine Tabellenkalkulation liest das als "
+                "Formel (--to xlsx schreibt es als Text)",
+                "Adresse 1 (\"=1+2\"), PLZ/Ort \"+ 49 711\": eine Tabellenkalkulation liest das "
+                "als Formel (--to xlsx schreibt es als Text)",
+                "Adresse 2 (\"Meier\"), Telefon \"=HYPERLINK(\"x\")\": eine Tabellenkalkulation "
+                "liest das als Formel (--to xlsx schreibt es als Text)"}));
+}
+
 TEST(CsvImportTest, QuotedFieldsHoldSeparatorsQuotesAndLineBreaks) {
   const std::string_view csv =
       "Name,Vorname,Strasse,PLZ/Ort,Telefon\r\n"

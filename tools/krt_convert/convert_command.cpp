@@ -1,5 +1,6 @@
 #include "krt_convert/convert_command.h"
 
+#include <optional>
 #include <ostream>
 
 #include "book/address_file.h"
@@ -8,6 +9,7 @@
 #include "krt_convert/imported_address.h"
 #include "krt_convert/unicode_text.h"
 #include "krt_convert/vcard.h"
+#include "krt_convert/xlsx.h"
 #include "text/cp437.h"
 
 namespace krt::convert {
@@ -15,37 +17,55 @@ namespace krt::convert {
 const char* const kHelpText =
     R"(krt-convert: Adressdateien (.KRT) mit Telefon, Mail und Tabelle austauschen
   krt-convert export --to vcard ADRESSEN.KRT [-o KONTAKTE.VCF] [--force]
+  krt-convert export --to xlsx ADRESSEN.KRT -o LISTE.XLSX [--force]
   krt-convert export --to csv [--excel] ADRESSEN.KRT [-o LISTE.CSV] [--force]
   krt-convert import --from vcard|csv EINGABE -o NEU.KRT [--force]
-export vcard: vCard 4.0 (UTF-8, CRLF, gefaltet nach 75 Byte). N und FN aus Name
-  und Vorname, ADR aus Strasse und PLZ/Ort (eine führende 4- oder 5-stellige
-  PLZ wird die Postleitzahl), TEL aus Telefon; leere Texte ergeben keine
-  Eigenschaft. Ohne Name und Vorname ist FN der erste nicht leere Text aus
-  Telefon, Strasse, PLZ/Ort; eine ganz leere Adresse gibt keine Karte.
+export vcard: vCard 4.0 (UTF-8, CRLF, gefaltet nach 75 Byte). Jede Karte hat
+  eine UID aus Dateiname und Adresse (gleich bei jedem Export derselben Datei).
+  N und FN aus Name und Vorname, ADR aus Strasse und PLZ/Ort (eine führende 4-
+  oder 5-stellige PLZ wird die Postleitzahl), TEL aus Telefon; leere Texte
+  ergeben keine Eigenschaft. Ohne Name und Vorname ist FN der erste nicht leere
+  Text aus Telefon, Strasse, PLZ/Ort; eine ganz leere Adresse gibt keine Karte.
+export xlsx: Tabelle für LibreOffice und Excel; jede Zelle ist Text, so bleiben
+  führende Nullen, + und = erhalten. Für Tabellenkalkulationen empfohlen.
 export csv: RFC 4180, UTF-8, Kopfzeile Name,Vorname,Strasse,PLZ/Ort,Telefon;
   --excel: mit Semikolon und Byte-Order-Mark. Ohne -o auf die Standardausgabe.
+  Eine Tabellenkalkulation deutet CSV-Felder: 0891234 verliert die Null,
+  +49171 das +, 1/2 wird ein Datum, =1+2 eine Formel. Texte, die mit = oder
+  mit +, -, @ und keiner Ziffer beginnen, werden deshalb gemeldet.
 import vcard: 2.1, 3.0 und 4.0, mehrere Karten, Faltung, quoted-printable,
-  CHARSET UTF-8, ISO-8859-1, ISO-8859-15, windows-1252. Von mehreren TEL und
-  ADR zählt das erste. Name und Vorname kommen aus N; ohne N wird FN der Name,
-  außer FN wiederholt nur Telefon, Strasse, PLZ/Ort.
-import csv: Kopfzeile wie oben, Komma oder Semikolon, mit oder ohne
+  jeder Zeichensatz, den iconv kennt. Name ist der Familienname aus N, sonst FN,
+  sonst ORG; Vorname die Vornamen aus N; Strasse die Straße aus ADR, dahinter
+  der Zusatz, wenn beides in 30 Zeichen passt; Telefon die Nummer mit PREF,
+  sonst die erste, die kein Fax oder Pager ist. Zeilen ohne Eigenschaft und
+  Karten in unlesbarem Zeichensatz werden übersprungen und genannt.
+import csv: Spalten nach ihrem Namen in der Kopfzeile, in beliebiger Folge:
+  Name, Vorname, Strasse (auch Straße), PLZ/Ort, Telefon, oder die Spalten der
+  Exporte von Outlook (deutsch, englisch), Google Kontakte und Thunderbird;
+  andere Spalten zählen nicht. Komma, Semikolon oder Tabulator, mit oder ohne
   Byte-Order-Mark; was kein gültiges UTF-8 ist, gilt als windows-1252. Beide
   Formate werden auch als UTF-16 mit Byte-Order-Mark gelesen.
 Beim Import wird jeder Text in Codepage 437 umgesetzt und auf 30 Zeichen
   gekürzt; fehlende Zeichen werden '?', Zeilenumbrüche und Steuerzeichen
-  Leerzeichen, und jede so geänderte Adresse wird genannt. Von mehr als 400
-  Adressen werden die ersten 400 geschrieben. EINGABE - ist die Standardeingabe.
+  Leerzeichen, und jede so geänderte Adresse wird genannt. Einträge ohne Name,
+  Vorname, Strasse, PLZ/Ort und Telefon (etwa nur mit E-Mail) werden nicht
+  übernommen und gezählt. Von mehr als 400 Adressen werden die ersten 400
+  geschrieben. EINGABE - ist die Standardeingabe.
 Eine vorhandene Ausgabedatei wird nur mit --force ersetzt; die alte bleibt als
   NAME.BAK. Meldungen kommen auf stderr. Exit-Status: 0 erledigt, 1 Fehler in
-  Eingabe oder Datei (dann ist nichts geschrieben), 2 falscher Aufruf.
+  Eingabe oder Datei (dann ist nichts geschrieben), 2 falscher Aufruf,
+  3 geschrieben, aber Zeilen, Karten oder Adressen übersprungen (gemeldet).
 )";
 
 namespace {
 
-std::variant<Format, UsageError> FormatByName(const std::string& name) {
+std::variant<Format, UsageError> FormatByName(const std::string& name, Command command) {
   if (name == "vcard") return Format::kVcard;
   if (name == "csv") return Format::kCsv;
-  return UsageError{"unbekanntes Format \"" + name + "\" (vcard oder csv)"};
+  if (name == "xlsx" && command == Command::kExport) return Format::kXlsx;
+  return UsageError{"unbekanntes Format \"" + name + "\" (" +
+                    (command == Command::kExport ? "vcard, csv oder xlsx" : "vcard oder csv") +
+                    ")"};
 }
 
 // Loadable by the program's dialogs, which take at most 8 typed characters and add ".KRT";
@@ -65,14 +85,36 @@ void Say(std::ostream& err, const std::string& message) {
   err << "krt-convert: " << message << '\n';
 }
 
+// How messages name the input.
+std::string InputName(const Options& options) {
+  return options.input == "-" ? "Standardeingabe" : options.input;
+}
+
 // What the UIDs of an export are made from: the file's name, wherever it lies.
 std::string SourceName(const std::string& input) {
   return input.substr(input.rfind('/') + 1);
 }
 
-// How messages name the input.
-std::string InputName(const Options& options) {
-  return options.input == "-" ? "Standardeingabe" : options.input;
+std::optional<std::string> Render(const Options& options, const AddressTable& table,
+                                  std::string& result, std::string& what, std::ostream& err) {
+  switch (options.format) {
+    case Format::kVcard: {
+      VcardExport vcard = ExportVcard(table, SourceName(options.input));
+      for (const auto& note : vcard.notes) Say(err, note);
+      result = std::move(vcard.bytes);
+      what = Count(table.recordCount - static_cast<int>(vcard.notes.size()), "Karte", "Karten");
+      return std::nullopt;
+    }
+    case Format::kCsv:
+      for (const auto& warning : FormulaWarnings(table)) Say(err, warning);
+      result = ExportCsv(table, options.excel ? CsvStyle::kExcel : CsvStyle::kPlain);
+      what = Count(table.recordCount, "Adresse", "Adressen");
+      return std::nullopt;
+    case Format::kXlsx:
+      what = Count(table.recordCount, "Adresse", "Adressen");
+      return ExportXlsx(table, result);
+  }
+  return std::nullopt;
 }
 
 int Export(const Options& options, std::ostream& out, std::ostream& err) {
@@ -83,19 +125,14 @@ int Export(const Options& options, std::ostream& out, std::ostream& err) {
   }
   AddressTable table;
   if (ReadAddressFile(bytes, table).truncated) {
-    Say(err,
-        options.input + " enthält mehr als 400 Adressen; nur die ersten 400 werden übertragen.");
+    Say(err, InputName(options) +
+                 " enthält mehr als 400 Adressen; nur die ersten 400 werden übertragen.");
   }
   std::string result;
   std::string what;
-  if (options.format == Format::kVcard) {
-    VcardExport vcard = ExportVcard(table, SourceName(options.input));
-    for (const auto& note : vcard.notes) Say(err, note);
-    result = std::move(vcard.bytes);
-    what = Count(table.recordCount - static_cast<int>(vcard.notes.size()), "Karte", "Karten");
-  } else {
-    result = ExportCsv(table, options.excel ? CsvStyle::kExcel : CsvStyle::kPlain);
-    what = Count(table.recordCount, "Adresse", "Adressen");
+  if (auto failure = Render(options, table, result, what, err)) {
+    Say(err, *failure);
+    return kFailed;
   }
   if (options.output.empty()) {
     out << result << std::flush;
@@ -194,7 +231,7 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
     } else if (isOption(formatOption)) {
       auto name = value(formatOption);
       if (auto* error = std::get_if<UsageError>(&name)) return *error;
-      auto format = FormatByName(std::get<std::string>(name));
+      auto format = FormatByName(std::get<std::string>(name), options.command);
       if (auto* error = std::get_if<UsageError>(&format)) return *error;
       options.format = std::get<Format>(format);
       formatGiven = true;

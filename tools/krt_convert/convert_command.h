@@ -1,4 +1,5 @@
-// The command line of krt-convert: export an address file as vCard or CSV, import one.
+// The command line of krt-convert: export an address file as vCard, CSV or a spreadsheet;
+// import one from vCard or CSV.
 #pragma once
 
 #include <iosfwd>
@@ -9,7 +10,7 @@
 namespace krt::convert {
 
 enum class Command { kHelp, kExport, kImport };
-enum class Format { kVcard, kCsv };
+enum class Format { kVcard, kCsv, kXlsx };
 
 struct Options {
   Command command = Command::kHelp;

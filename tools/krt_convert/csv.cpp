@@ -32,6 +32,13 @@ void AppendField(std::string& out, std::string_view utf8, char separator) {
   out += '"';
 }
 
+bool StartsFormula(std::string_view text) {
+  if (text.empty()) return false;
+  if (text[0] == '=') return true;
+  const bool sign = text[0] == '+' || text[0] == '-' || text[0] == '@';
+  return sign && text.size() > 1 && !std::isdigit(static_cast<unsigned char>(text[1]));
+}
+
 // ---- Reading: rows and fields ----
 
 struct Row {
@@ -472,6 +479,23 @@ std::string ExportCsv(const AddressTable& table, CsvStyle style) {
     out += "\r\n";
   }
   return out;
+}
+
+std::vector<std::string> FormulaWarnings(const AddressTable& table) {
+  std::vector<std::string> warnings;
+  for (int record = 1; record <= table.recordCount; ++record) {
+    const int first = record * AddressTable::kFieldsPerAddress - 4;
+    for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
+      const std::string& text = table.Field(first + k);
+      if (!StartsFormula(text)) continue;
+      warnings.push_back("Adresse " + std::to_string(record) + " (\"" +
+                         Cp437ToUtf8(table.Field(first)) + "\"), " + kFieldLabels[k] + " \"" +
+                         Cp437ToUtf8(text) +
+                         "\": eine Tabellenkalkulation liest das als Formel (--to xlsx "
+                         "schreibt es als Text)");
+    }
+  }
+  return warnings;
 }
 
 ParsedInput ParseCsv(std::string_view bytes) {

@@ -19,6 +19,10 @@ enum class CsvStyle { kPlain, kExcel };
 // blank at either end.
 std::string ExportCsv(const AddressTable& table, CsvStyle style);
 
+// One line per text that a spreadsheet opening the CSV would take for a formula: it begins
+// with '=', or with '+', '-' or '@' and a character other than a digit.
+std::vector<std::string> FormulaWarnings(const AddressTable& table);
+
 // Columns are found by the names in the header, in any order; case, blanks and "ß" for "ss"
 // do not matter, and unknown columns are ignored. Besides Name, Vorname, Strasse, PLZ/Ort and
 // Telefon the header may have the columns of the exports of Outlook (German or English),
