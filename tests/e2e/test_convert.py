@@ -1,16 +1,127 @@
 #!/usr/bin/env python3
-"""krt-convert on the command line: exit status, files written and left alone, messages."""
+"""krt-convert on the command line: exit status, files written and left alone, messages; files
+of the kinds phones, mail programs and spreadsheets write; the spreadsheet in LibreOffice and
+the cards in khard, where those are installed."""
+import csv
 import os
+import re
 import subprocess
 import shutil
 import tempfile
 import unittest
+import xml.etree.ElementTree as ET
+import zipfile
+
+from krt_e2e import skip
 
 TOOL = os.path.abspath(os.environ.get("KRT_CONVERT", "build/krt-convert"))
+FIXTURES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tools",
+                        "fixtures")
 
 # Two addresses as the program saves them: code page 437, CR LF after every line.
 KRT = ("M\u00fcller\r\nJ\u00fcrgen\r\nSchlo\u00dfallee 12\r\n40213 D\u00fcsseldorf\r\n"
        "0211 445566\r\n  Meier \r\nAnna\r\n\r\n\r\n\r\n").encode("cp437")
+
+
+def address_file(addresses):
+    """An address file: five lines per address, each with CR LF, in code page 437."""
+    return b"".join((text + "\r\n").encode("cp437") for address in addresses
+                    for text in address)
+
+
+def addresses_of(data):
+    """The addresses of an address file, five texts each."""
+    lines = data.decode("cp437").split("\r\n")[:-1]
+    return [lines[k:k + 5] for k in range(0, len(lines), 5)]
+
+
+# What a spreadsheet changes when it opens a CSV: leading zeros, a plus sign, a date, a formula;
+# and a PLZ/Ort with a blank before the postcode.
+SPREADSHEET = [["M\u00fcller", "J\u00fcrgen", "Weg 1", " 80331 M\u00fcnchen", "08912345678"],
+               ["=1+2", "", "", "1/2", "+491711234567"]]
+
+# Files of the kinds other programs write (tests/tools/fixtures): the addresses each gives, the
+# exit status, and what the messages must say.
+IMPORTS = [
+    ("email-only.vcf", "vcard", 0,
+     [["M\u00fcller", "J\u00fcrgen", "", "", "0171 1234567"]],
+     ["2 Eintr\u00e4ge ohne Name, Vorname, Strasse, PLZ/Ort und Telefon"]),
+    ("odd-lines.vcf", "vcard", 3,
+     [["Brevern", "Hermann", "Grindelberg 9", "20144 Hamburg", "040 123456"],
+      ["", "Conference Call", "", "", "089 555"],
+      ["Schulz", "Eva", "", "", "0711 1"],
+      ["??", "??", "", "", "03 1234 5678"]],
+     ["odd-lines.vcf, Zeile 6: keine vCard-Eigenschaft", "odd-lines.vcf, Zeile 7: ",
+      "odd-lines.vcf, Zeile 14: ", "odd-lines.vcf, Zeile 20: ",
+      "odd-lines.vcf, Zeile 25: Zeichensatz X-KLINGON unbekannt; Karte ab Zeile 23 \u00fcbersprungen",
+      "Adresse 4 (Zeile 28, \"??\"): Name: Zeichen ohne Entsprechung"]),
+    ("field-choice.vcf", "vcard", 0,
+     [["M\u00fcller", "Hans Peter", "Suite 100, 222 Broadway", "10001 New York", "0171 1"],
+      ["Stadtwerke M\u00fcnchen", "", "Emmy-Noether-Stra\u00dfe 2", "80992 M\u00fcnchen", "089 2361"],
+      ["Schulz", "Eva Maria", "Hauptstra\u00dfe 1, Hinterhaus", "70173 Stuttgart", "+49-711-9"]],
+     []),
+    ("outlook-de.csv", "csv", 0,
+     [["M\u00fcller", "J\u00fcrgen Karl", "\u00c4u\u00dfere Stra\u00dfe 5", "80331 M\u00fcnchen",
+       "089 123456"],
+      ["B\u00e4ckerei Gro\u00df", "", "Hauptstra\u00dfe 7, Laden", "89073 Ulm", "0731 55"],
+      ["Schulz", "Eva", "", "", ""]],
+     []),
+    ("outlook-en.csv", "csv", 0,
+     [["Angstadt", "Michael", "222 Broadway", "99999 New York", "(111) 555-2222"]], []),
+    ("google.csv", "csv", 0,
+     [["M\u00fcller", "J\u00fcrgen", "\u00c4u\u00dfere Stra\u00dfe 5", "80331 M\u00fcnchen",
+       "+49 171 1234567"],
+      ["Stadtwerke M\u00fcnchen", "", "", "", "089 2361"]],
+     ["1 Eintrag ohne Name"]),
+    ("thunderbird.csv", "csv", 0,
+     [["Doe", "John", "", "", ""],
+      ["Doe", "Jane", "Werkstra\u00dfe 2, Halle 3", "89073 Ulm", "0171 5"]],
+     ["1 Eintrag ohne Name"]),
+    ("own-reordered.csv", "csv", 0,
+     [["M\u00fcller", "Hans", "Hauptstra\u00dfe 1", "70173 Stuttgart", "0711 123456"],
+      ["Meier", "Anna", "", "Wien", ""]],
+     []),
+]
+
+SHEET = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+
+
+def read_xlsx(path):
+    """The rows of the first sheet as texts, whether each cell is a text cell, and the sheet's
+    header fonts and columns."""
+    with zipfile.ZipFile(path) as z:
+        sheet = ET.fromstring(z.read("xl/worksheets/sheet1.xml"))
+        shared = ET.fromstring(z.read("xl/sharedStrings.xml"))
+        styles = ET.fromstring(z.read("xl/styles.xml"))
+    strings = ["".join(t.text or "" for t in si.iter(SHEET + "t")) for si in shared]
+    formats = {f.get("numFmtId"): f.get("formatCode") for f in styles.iter(SHEET + "numFmt")}
+    fonts = list(styles.find(SHEET + "fonts"))
+    xfs = list(styles.find(SHEET + "cellXfs"))
+    rows, types, bold = [], [], []
+    for row in sheet.iter(SHEET + "row"):
+        texts = [""] * 5
+        for cell in row.iter(SHEET + "c"):
+            column = ord(cell.get("r")[0]) - ord("A")
+            types.append(cell.get("t"))
+            texts[column] = strings[int(cell.find(SHEET + "v").text)]
+            xf = xfs[int(cell.get("s", "0"))]
+            if row.get("r") == "1":
+                bold.append(fonts[int(xf.get("fontId"))].find(SHEET + "b") is not None)
+        rows.append(texts)
+    columns = [(float(c.get("width")), formats.get(xfs[int(c.get("style"))].get("numFmtId")),
+                int(c.get("min")), int(c.get("max"))) for c in sheet.iter(SHEET + "col")]
+    return rows, types, bold, columns
+
+
+def split_into_vdir(vcf, directory):
+    """A vdir, as khard and vdirsyncer keep one: a file NAME.vcf per card, named by its UID."""
+    os.makedirs(directory)
+    uids = []
+    for card in re.findall(rb"BEGIN:VCARD\r\n.*?END:VCARD\r\n", vcf, re.S):
+        uid = re.search(rb"\r\nUID:urn:uuid:([0-9a-f-]+)\r\n", card).group(1).decode()
+        uids.append(uid)
+        write(os.path.join(directory, uid + ".vcf"), card)
+    return uids
 
 
 def run(directory, *arguments, stdin=b""):
@@ -121,6 +232,100 @@ class ConvertTest(unittest.TestCase):
                    r)
         data = read(os.path.join(d, "BIG.KRT"))
         self.check("first 400 kept", data.count(b"\r\n") == 2000 and data.endswith(b"N400\r\n\r\n\r\n\r\n\r\n"))
+
+    def test_imports_files_of_phones_and_mail_programs(self):
+        d = self.directory
+        for name, form, status, addresses, messages in IMPORTS:
+            shutil.copy(os.path.join(FIXTURES, name), d)
+            r = run(d, "import", "--from", form, name, "-o", "NEU.KRT", "--force")
+            err = r.stderr.decode()
+            self.check(name + ": exit status", r.returncode == status, r)
+            self.check(name + ": addresses",
+                       addresses_of(read(os.path.join(d, "NEU.KRT"))) == addresses,
+                       addresses_of(read(os.path.join(d, "NEU.KRT"))))
+            for message in messages:
+                self.check(name + ": " + message, message in err, err)
+            self.check(name + ": says how many it wrote",
+                       f"{len(addresses)} Adresse" in err, err)
+
+    def test_spreadsheet_cells_are_text(self):
+        d = self.directory
+        write(os.path.join(d, "ADRESSEN.KRT"), address_file(SPREADSHEET))
+        r = run(d, "export", "--to", "xlsx", "ADRESSEN.KRT", "-o", "liste.xlsx")
+        self.check("export xlsx", r.returncode == 0 and b"2 Adressen" in r.stderr, r)
+        rows, types, bold, columns = read_xlsx(os.path.join(d, "liste.xlsx"))
+        self.check("texts as typed",
+                   rows == [["Name", "Vorname", "Strasse", "PLZ/Ort", "Telefon"]] + SPREADSHEET,
+                   rows)
+        self.check("every cell a text cell", types and all(t == "s" for t in types), types)
+        self.check("bold header", bold == [True] * 5, bold)
+        self.check("columns of 30 characters, formatted as text",
+                   len(columns) == 1 and columns[0][0] >= 30 and columns[0][1:] == ("@", 1, 5),
+                   columns)
+        r = run(d, "export", "--to", "xlsx", "ADRESSEN.KRT", "-o", "liste.xlsx")
+        self.check("an existing spreadsheet needs --force", r.returncode == 1, r)
+
+    def test_spreadsheet_in_libreoffice(self):
+        soffice = shutil.which("soffice") or shutil.which("libreoffice")
+        if soffice is None:
+            skip("LibreOffice is not installed (apt-get install libreoffice-calc-nogui)")
+        d = self.directory
+        write(os.path.join(d, "ADRESSEN.KRT"), address_file(SPREADSHEET))
+        r = run(d, "export", "--to", "xlsx", "ADRESSEN.KRT", "-o", "liste.xlsx")
+        self.check("export xlsx", r.returncode == 0, r)
+        # LibreOffice saves what its cells show: a number loses its leading zero, a formula
+        # shows its result.
+        r = subprocess.run([soffice, "--headless", "--norestore",
+                            "-env:UserInstallation=file://" + os.path.join(d, "profile"),
+                            "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
+                            "--outdir", os.path.join(d, "out"), "liste.xlsx"],
+                           cwd=d, capture_output=True, timeout=240,
+                           env=dict(os.environ, HOME=d))
+        shown = os.path.join(d, "out", "liste.csv")
+        self.check("LibreOffice opened it", r.returncode == 0 and os.path.exists(shown), r)
+        with open(shown, newline="", encoding="utf-8") as f:
+            rows = list(csv.reader(f))
+        self.check("LibreOffice shows the texts as typed",
+                   rows[1:] == [[t for t in a] for a in SPREADSHEET], rows)
+        for text in ("08912345678", "+491711234567", "=1+2"):
+            self.check("LibreOffice shows " + text, any(text in row for row in rows), rows)
+
+    def test_csv_warns_of_formulas(self):
+        d = self.directory
+        write(os.path.join(d, "ADRESSEN.KRT"), address_file(SPREADSHEET))
+        r = run(d, "export", "--to", "csv", "--excel", "ADRESSEN.KRT", "-o", "liste.csv")
+        err = r.stderr.decode()
+        self.check("written", r.returncode == 0, r)
+        self.check("warns naming the address",
+                   'Adresse 2 ("=1+2"), Name "=1+2": eine Tabellenkalkulation liest das als Formel'
+                   in err, err)
+        self.check("numbers with a sign are no formula", "+491711234567" not in err, err)
+
+    def test_vcard_export_in_khard(self):
+        d = self.directory
+        write(os.path.join(d, "ADRESSEN.KRT"), address_file(SPREADSHEET))
+        os.mkdir(os.path.join(d, "woanders"))
+        write(os.path.join(d, "woanders", "ADRESSEN.KRT"), address_file(SPREADSHEET))
+        first = run(d, "export", "--to", "vcard", "ADRESSEN.KRT")
+        again = run(d, "export", "--to", "vcard", "woanders/ADRESSEN.KRT")
+        self.check("the same UIDs in every export of the file",
+                   first.returncode == 0 and first.stdout == again.stdout, (first, again))
+        self.check("postcode split off after a leading blank",
+                   b"\r\nADR:;;Weg 1;M\xc3\xbcnchen;;80331;\r\n" in first.stdout, first.stdout)
+        uids = split_into_vdir(first.stdout, os.path.join(d, "vdir"))
+        self.check("a UID on every card", len(uids) == 2 and len(set(uids)) == 2, uids)
+        khard = shutil.which("khard")
+        if khard is None:
+            skip("khard is not installed (apt-get install khard)")
+        config = os.path.join(d, "khard.conf")
+        write(config, ("[addressbooks]\n[[krt]]\npath = " + os.path.join(d, "vdir") +
+                       "\n[general]\ndebug = no\ndefault_action = list\neditor = vi\n"
+                       "merge_editor = vimdiff\n").encode())
+        r = subprocess.run([khard, "-c", config, "list"], capture_output=True, timeout=60,
+                           env=dict(os.environ, HOME=d))
+        out = r.stdout.decode()
+        self.check("khard lists every card", r.returncode == 0 and "J\u00fcrgen M\u00fcller" in out
+                   and "=1+2" in out and "08912345678" in out and "+491711234567" in out, r)
 
 
 if __name__ == "__main__":
