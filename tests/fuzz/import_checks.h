@@ -1,5 +1,7 @@
-// What every import parser must give for any input: a sound error line, at most 400 addresses
-// of texts that fit the address file, and a file that reads back as the same table.
+// What every import parser must give for any input: a sound error line, or skipped parts with
+// their lines; at most 400 addresses of texts that fit the address file, each address either
+// written, left out as empty or counted beyond the 400th; and a file that reads back as the
+// same table.
 #pragma once
 
 #include <cstdlib>
@@ -14,9 +16,19 @@ namespace krt::fuzzing {
 
 inline void CheckImported(const convert::ParsedInput& parsed) {
   if (parsed.error && parsed.error->line < 1) std::abort();
+  if (parsed.error && !(parsed.addresses.empty() && parsed.skipped.empty())) std::abort();
+  for (const auto& skipped : parsed.skipped) {
+    if (skipped.line < 1 || skipped.message.empty()) std::abort();
+  }
   AddressTable table;
   const convert::ImportOutcome outcome = convert::FitAddresses(parsed.addresses, table);
   if (table.recordCount > AddressTable::kCapacity || table.recordCount > outcome.addressCount) {
+    std::abort();
+  }
+  if (outcome.addressCount + outcome.leftOut != static_cast<int>(parsed.addresses.size())) {
+    std::abort();
+  }
+  if ((outcome.firstUnwrittenLine > 0) != (outcome.addressCount > AddressTable::kCapacity)) {
     std::abort();
   }
   for (int index = 1; index <= table.recordCount * AddressTable::kFieldsPerAddress; ++index) {

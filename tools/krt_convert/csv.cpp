@@ -279,10 +279,22 @@ std::optional<Meaning> GoogleColumn(std::u32string_view header) {
   return std::nullopt;
 }
 
+// The known headers as they compare, worked out once.
+const std::vector<std::pair<std::u32string, Meaning>>& NormalizedKnownColumns() {
+  static const auto columns = [] {
+    std::vector<std::pair<std::u32string, Meaning>> normalized;
+    for (const KnownColumn& known : kKnownColumns) {
+      normalized.emplace_back(Normalized(utf8::DecodeStrict(known.header).value()), known.meaning);
+    }
+    return normalized;
+  }();
+  return columns;
+}
+
 std::optional<Meaning> MeaningOf(std::u32string_view header) {
   const std::u32string normalized = Normalized(header);
-  for (const KnownColumn& known : kKnownColumns) {
-    if (normalized == Normalized(utf8::DecodeStrict(known.header).value())) return known.meaning;
+  for (const auto& [known, meaning] : NormalizedKnownColumns()) {
+    if (normalized == known) return meaning;
   }
   return GoogleColumn(normalized);
 }
