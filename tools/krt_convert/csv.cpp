@@ -1,6 +1,7 @@
 #include "krt_convert/csv.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 
@@ -330,8 +331,53 @@ struct PhoneCandidate {
   std::u32string type;
 };
 
-void TakeFirst(std::u32string& into, const std::u32string& value) {
-  if (into.empty()) into = value;
+// What the columns of one row say, gathered by kind.
+struct Contact {
+  ContactParts parts;
+  std::u32string name, displayName, company;
+  std::map<int, Place> places;
+  std::map<int, PhoneCandidate> phones;
+};
+
+bool IsPlacePart(Part part) {
+  return part == Part::kStreet || part == Part::kExtended || part == Part::kPostOfficeBox ||
+         part == Part::kPostcode || part == Part::kCity || part == Part::kPostcodeCity;
+}
+
+// Where a column's text goes.
+std::u32string& SlotOf(Contact& contact, Meaning meaning) {
+  const auto place = [&]() -> Place& { return contact.places[meaning.order]; };
+  switch (meaning.part) {
+    case Part::kFamily:
+      return contact.parts.family;
+    case Part::kName:
+      return contact.name;
+    case Part::kDisplayName:
+      return contact.displayName;
+    case Part::kCompany:
+      return contact.company;
+    case Part::kGiven:
+      return contact.parts.given;
+    case Part::kAdditional:
+      return contact.parts.additional;
+    case Part::kStreet:
+      return place().street;
+    case Part::kExtended:
+      return place().extended;
+    case Part::kPostOfficeBox:
+      return place().postOfficeBox;
+    case Part::kPostcode:
+      return place().postcode;
+    case Part::kCity:
+      return place().city;
+    case Part::kPostcodeCity:
+      return place().postcodeCity ? *place().postcodeCity : place().postcodeCity.emplace();
+    case Part::kPhone:
+      return contact.phones[meaning.order].number;
+    case Part::kPhoneType:
+      break;
+  }
+  return contact.phones[meaning.order].type;
 }
 
 class RowReader {
@@ -341,84 +387,26 @@ class RowReader {
 
   std::size_t Width() const { return meanings_.size(); }
 
+  // Where a header names a text twice, the first column that is not empty counts.
   ImportedAddress Read(const Row& row) const {
-    ContactParts parts;
-    std::u32string name, displayName, company;
-    std::map<int, Place> places;
-    std::map<int, PhoneCandidate> phones;
+    Contact contact;
     for (std::size_t k = 0; k < row.fields.size() && k < meanings_.size(); ++k) {
       if (!meanings_[k]) continue;
       const std::u32string& value = row.fields[k];
-      const auto [part, order] = *meanings_[k];
-      if (IsPlacePart(part)) {
-        TakePlacePart(places[order], part, value);
-        continue;
-      }
-      switch (part) {
-        case Part::kFamily:
-          TakeFirst(parts.family, value);
-          break;
-        case Part::kName:
-          TakeFirst(name, value);
-          break;
-        case Part::kDisplayName:
-          TakeFirst(displayName, value);
-          break;
-        case Part::kCompany:
-          TakeFirst(company, value);
-          break;
-        case Part::kGiven:
-          TakeFirst(parts.given, value);
-          break;
-        case Part::kAdditional:
-          TakeFirst(parts.additional, value);
-          break;
-        case Part::kPhone:
-          TakeFirst(phones[order].number, value);
-          break;
-        case Part::kPhoneType:
-          TakeFirst(phones[order].type, value);
-          break;
-        default:
-          break;
+      std::u32string& slot = SlotOf(contact, *meanings_[k]);
+      if (slot.empty()) slot = value;
+      if (IsPlacePart(meanings_[k]->part) && !value.empty()) {
+        contact.places[meanings_[k]->order].any = true;
       }
     }
-    parts.otherNames = {name, displayName, company};
-    TakePlace(parts, places);
-    parts.phone = BestPhone(phones);
+    ContactParts& parts = contact.parts;
+    parts.otherNames = {contact.name, contact.displayName, contact.company};
+    TakePlace(parts, contact.places);
+    parts.phone = BestPhone(contact.phones);
     return ComposeAddress(parts, row.line);
   }
 
  private:
-  static bool IsPlacePart(Part part) {
-    return part == Part::kStreet || part == Part::kExtended || part == Part::kPostOfficeBox ||
-           part == Part::kPostcode || part == Part::kCity || part == Part::kPostcodeCity;
-  }
-
-  static void TakePlacePart(Place& place, Part part, const std::u32string& value) {
-    place.any = place.any || !value.empty();
-    switch (part) {
-      case Part::kStreet:
-        TakeFirst(place.street, value);
-        break;
-      case Part::kExtended:
-        TakeFirst(place.extended, value);
-        break;
-      case Part::kPostOfficeBox:
-        TakeFirst(place.postOfficeBox, value);
-        break;
-      case Part::kPostcode:
-        TakeFirst(place.postcode, value);
-        break;
-      case Part::kCity:
-        TakeFirst(place.city, value);
-        break;
-      default:
-        if (!place.postcodeCity || place.postcodeCity->empty()) place.postcodeCity = value;
-        break;
-    }
-  }
-
   // Street and place come from the same address: the first one that has anything.
   static void TakePlace(ContactParts& parts, const std::map<int, Place>& places) {
     for (const auto& [order, place] : places) {
