@@ -218,7 +218,8 @@ class ConvertTest(unittest.TestCase):
         self.check("help", r.returncode == 0 and b"import --from vcard|csv" in r.stdout, r)
         for arguments in (["export", "A.KRT"], ["import", "--from", "csv", "in.csv"],
                           ["export", "--to", "xml", "A.KRT"], ["export", "--to", "vcard", "--excel",
-                                                               "A.KRT"], ["frobnicate"], []):
+                                                               "A.KRT"], ["export", "--to", "xlsx", "--excel", "A.KRT"],
+                          ["import", "--from", "xlsx", "a.xlsx", "-o", "A.KRT"], ["frobnicate"], []):
             r = run(d, *arguments)
             self.check("usage " + " ".join(arguments), r.returncode == 2 and b"--help" in r.stderr, r)
 
