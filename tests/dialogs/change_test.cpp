@@ -4,12 +4,12 @@
 
 #include <functional>
 
-#include "dialog_driver.h"
+#include "support/dialog_driver.h"
+#include "support/screen_picture.h"
+#include "text/cp437.h"
 
 namespace krt::testing {
 namespace {
-
-constexpr int kDeleteOrChangeItem = 4;
 
 using keys::Char;
 
@@ -145,23 +145,7 @@ TEST(ChangeScreens, TitleQuestionAndTheChangeScreen) {
   EXPECT_EQ(WindowText(shown, kInnerWindow, 11), "  Strasse : Amselweg 1");
   EXPECT_EQ(WindowText(shown, kInnerWindow, 18), "  Diesen Eintrag ändern <J/N>?");
 
-  const Screen& changeScreen = waits[question + 2];
-  const std::vector<std::pair<int, std::string>> expectedRows = {
-      {1, ""},
-      {3, " Was möchten Sie an diesem Eintrag ändern ?"},
-      {4, ""},
-      {5, "  (N für Name/V für Vorname/S für Strasse"},
-      {6, "   P für PLZ/Ort/T für Telefon)"},
-      {8, ""},
-      {10, "         Name   : Adler"},
-      {11, "         Vorname: Anna"},
-      {12, "         Strasse: Amselweg 1"},
-      {13, "         PLZ/Ort: 11111 Aue"},
-      {14, "         Telefon: 0111"},
-      {18, ""}};
-  for (const auto& [row, text] : expectedRows) {
-    EXPECT_EQ(WindowText(changeScreen, kInnerWindow, row), text) << "row " << row;
-  }
+  EXPECT_TRUE(LooksLike(waits[question + 2], "dialogs/screens/change_edit.screen"));
   EXPECT_EQ(WindowText(waits[question + 3], kInnerWindow, 8), "");  // P chose nothing
 
   const Screen& typing = waits[question + 4];

@@ -4,12 +4,12 @@
 
 #include <functional>
 
-#include "dialog_driver.h"
+#include "support/dialog_driver.h"
+#include "support/screen_picture.h"
+#include "text/cp437.h"
 
 namespace krt::testing {
 namespace {
-
-constexpr int kDeleteOrChangeItem = 4;
 
 using keys::Char;
 
@@ -152,15 +152,7 @@ TEST(DeletionScreens, QuestionsAndNamePromptInTheDialogArea) {
   EXPECT_EQ(WindowText(secondQuestion, kDialogArea, 7),
             FramedRow(3, "sollen, auswählen kann <J/N>? "));
 
-  const Screen& namePrompt = waits[first + 2];
-  EXPECT_EQ(WindowText(namePrompt, kDialogArea, 3),
-            FramedRow(3, "Geben Sie den zu löschenden Namen ein : "));
-  EXPECT_EQ(WindowText(namePrompt, kDialogArea, 5), FramedRow(2, ""));
-  EXPECT_EQ(WindowText(namePrompt, kDialogArea, 6), FramedRow(5, std::string(25, '-')));
-  EXPECT_EQ(WindowText(namePrompt, kDialogArea, 7), FramedRow(2, ""));
-  EXPECT_TRUE(namePrompt.CursorVisible());
-  EXPECT_EQ(namePrompt.CursorColumn(), 25);
-  EXPECT_EQ(namePrompt.CursorRow(), 8);
+  EXPECT_TRUE(LooksLike(waits[first + 2], "dialogs/screens/deletion_name_prompt.screen"));
 
   const Screen& shown = waits[first + 7];  // after the four letters and Enter
   EXPECT_EQ(WindowText(shown, kDialogArea, 4), FramedRow(3, "Satznummer : 2"));

@@ -7,6 +7,7 @@
 
 #include "program/main_screen.h"
 #include "shell/main_menu.h"
+#include "support/screen_picture.h"
 #include "support/test_program.h"
 #include "text/cp437.h"
 
@@ -54,15 +55,7 @@ TEST(AddressEntryTest, FormShowsTitleNumberAndLabelsWhereTheyBelong) {
   t.console.OnWait([&](const Screen& s) { atQuestion = s; });
   TypeAddress(t, {"Meier", "Anna", "Weg 2", "1000 Berlin", ""});
   EXPECT_THROW(RunAddressEntry(t.program), ScriptExhausted);  // stops at the first question
-  EXPECT_EQ(RowText(atQuestion, 4, 33, 51), "< Adresseneingabe >");
-  EXPECT_EQ(InnerRow(atQuestion, 3).substr(2, 14), "Satznummer : 8");
-  EXPECT_EQ(InnerRow(atQuestion, 6).substr(2, 15), "Name    : Meier");
-  EXPECT_EQ(InnerRow(atQuestion, 8).substr(2, 14), "Vorname : Anna");
-  EXPECT_EQ(InnerRow(atQuestion, 10).substr(2, 15), "Strasse : Weg 2");
-  EXPECT_EQ(InnerRow(atQuestion, 12).substr(2, 21), "PLZ/Ort : 1000 Berlin");
-  EXPECT_EQ(InnerRow(atQuestion, 14).substr(2, 11), "Telefon :  ");
-  EXPECT_EQ(InnerRow(atQuestion, 17).substr(2, 26), "Eingabe wiederholen <J/N>?");
-  EXPECT_FALSE(atQuestion.CursorVisible());
+  EXPECT_TRUE(testing::LooksLike(atQuestion, "dialogs/screens/entry_form.screen"));
 }
 
 TEST(AddressEntryTest, TextsAreCutToThirtyCharacters) {

@@ -2,7 +2,7 @@
 // box, then the main screen as it was, with the chosen item highlighted.
 #include <gtest/gtest.h>
 
-#include "dialog_driver.h"
+#include "support/dialog_driver.h"
 
 namespace krt::testing {
 namespace {
@@ -15,7 +15,7 @@ class NoAddresses : public ::testing::TestWithParam<int> {};
 
 TEST_P(NoAddresses, ShowsOnlyTheBoxForTwoSecondsAndReturns) {
   const int item = GetParam();
-  DialogDriver d({});
+  DialogDriver d;
   d.GetProgram().stateCode = 42;
   d.OpenMenuItem(item).Run();
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "program/main_screen.h"
+#include "support/screen_picture.h"
 #include "support/test_program.h"
 #include "text/cp437.h"
 
@@ -22,7 +23,6 @@ using testing::WindowRowText;
 constexpr Window kPrintWindow{18, 9, 59, 16};
 constexpr std::uint8_t kNormal = 0x07;
 constexpr std::uint8_t kBar = 0x70;
-constexpr std::uint8_t kBlinkingLightGrey = 0x87;
 
 // What the user saw each time the program waited.
 struct Snapshot {
@@ -63,12 +63,6 @@ std::string WindowLine(std::vector<std::pair<int, std::string>> texts) {
     line.replace(column - 1, bytes.size(), bytes);
   }
   return Cp437ToUtf8(line);
-}
-
-std::string Repeated(const std::string& text, int count) {
-  std::string result;
-  for (int i = 0; i < count; ++i) result += text;
-  return result;
 }
 
 class PrintDialogTest : public ::testing::Test {
@@ -133,27 +127,8 @@ class PrintDialogTest : public ::testing::Test {
 TEST_F(PrintDialogTest, DrawsThePrintBoxWithThePortList) {
   OpenDialog();
   Run();
-  const Screen& screen = waits[5].screen;  // the first wait of the port list
-  EXPECT_EQ(RowText(screen, 7, 27, 55), std::string(29, ' '));
-  EXPECT_EQ(RowText(screen, 8, 17, 60),
-            "╔" + Repeated("═", 14) + "< Druckmenü >" + Repeated("═", 15) + "╗");
-  const std::vector<std::string> inner = {WindowLine({}),
-                                          WindowLine({{32, "LPT1"}}),
-                                          WindowLine({{5, "Wo ist Ihr"}, {32, "LPT2"}}),
-                                          WindowLine({{5, "Drucker an-"}, {32, "LPT3"}}),
-                                          WindowLine({{5, "geschlossen ?"}, {32, "COM1"}}),
-                                          WindowLine({{32, "COM2"}}),
-                                          WindowLine({{32, "COM3"}}),
-                                          WindowLine({{32, "COM4"}})};
-  for (int row = 1; row <= 8; ++row) {
-    EXPECT_EQ(RowText(screen, 8 + row, 17, 60), "║" + inner[row - 1] + "║") << "row " << row;
-  }
-  EXPECT_EQ(RowText(screen, 17, 17, 60), "╚" + Repeated("═", 42) + "╝");
-  for (int column = 49; column <= 52; ++column) {
-    EXPECT_EQ(screen.At(column, 10).attribute, kBar);
-    EXPECT_EQ(screen.At(column, 11).attribute, kNormal);
-  }
-  EXPECT_EQ(screen.At(22, 11).attribute, kNormal);
+  // The first wait of the port list.
+  EXPECT_TRUE(testing::LooksLike(waits[5].screen, "print/screens/port_list.screen"));
 }
 
 struct PortCase {
@@ -354,13 +329,7 @@ TEST_F(PrintDialogTest, NotReadyNoticeBlinksAndPrintingStartsWhenReady) {
   Run();
   const Snapshot* notice = FirstWaitShowing(3, "DRUCKER EINSCHALTEN !");
   ASSERT_NE(notice, nullptr);
-  EXPECT_EQ(WindowRowText(notice->screen, kPrintWindow, 3),
-            WindowLine({{10, "DRUCKER EINSCHALTEN !"}}));
-  for (int column = 27; column <= 47; ++column) {
-    EXPECT_EQ(notice->screen.At(column, 11).attribute, kBlinkingLightGrey) << column;
-  }
-  EXPECT_EQ(notice->screen.At(26, 11).attribute, kNormal);
-  EXPECT_EQ(notice->screen.At(48, 11).attribute, kNormal);
+  EXPECT_TRUE(testing::LooksLike(notice->screen, "print/screens/printer_off.screen"));
   // No key was needed, no probe was printed twice, and the printer was asked about every 200 ms.
   EXPECT_EQ(OnlyPort().lines, kAllThree);
   EXPECT_EQ(OnlyPort().writesAttempted, 28);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/screen_picture.h"
 #include "support/test_program.h"
 
 namespace krt {
@@ -391,6 +392,14 @@ INSTANTIATE_TEST_SUITE_P(HelpPages, EveryItemTest, ::testing::ValuesIn(HelpCases
                          [](const ::testing::TestParamInfo<HelpCase>& info) {
                            return "Item" + std::to_string(info.param.item);
                          });
+
+// The first page of item 1 as the user sees it: the frame with the green title, the item's
+// text on the bar colours, the page and its prompt.
+TEST_F(HelpPagesTest, FirstPageOfTheFirstItemIsThePicture) {
+  const std::vector<Screen> screens = Run({keys::kF1});
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_TRUE(testing::LooksLike(screens[1], "shell/screens/help_item1_page1.screen"));
+}
 
 // A cursor or function key gives two codes: its 0 ends the page, its key code ends the next
 // page or, after the last page, acts in the menu.
