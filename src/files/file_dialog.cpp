@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "ui/dialog_kit.h"
+#include "ui/frames.h"
+#include "ui/writing.h"
 
 namespace krt {
 
@@ -23,8 +25,7 @@ constexpr int kListingEndRow = 16;  // one past the last row of a column
 // Writes a listed name no further than the frame's inner edge, so that a long name neither
 // overwrites the frame nor wraps into the next row.
 void WriteListedName(Console& console, int column, int row, std::string_view name) {
-  console.MoveCursor(column, row);
-  console.WriteText(name.substr(0, static_cast<std::size_t>(kWidth - column)));
+  WriteTextAt(console, column, row, name.substr(0, static_cast<std::size_t>(kWidth - column)));
 }
 
 }  // namespace
@@ -39,15 +40,13 @@ void DrawFileDialogFrame(Program& program, std::string_view title) {
   console.SetForeground(7);
   SelectFileDialogWindow(program);
   console.ClearWindow();
-  DrawDoubleFrame(console);
-  console.MoveCursor(24, 1);
-  console.WriteText(title);
+  DrawWindowFrame(console);
+  WriteTextAt(console, 24, 1, title);
 }
 
 void ShowDirectoryAndListing(Program& program) {
   Console& console = program.console;
-  console.MoveCursor(3, 5);
-  console.WriteText(program.files.GetCurrentDirectory().substr(0, kDirectoryShown));
+  WriteTextAt(console, 3, 5, program.files.GetCurrentDirectory().substr(0, kDirectoryShown));
   int column = kListingFirstColumn;
   int row = kListingFirstRow - 1;
   bool anyFound = false;
@@ -60,18 +59,13 @@ void ShowDirectoryAndListing(Program& program) {
     }
     WriteListedName(console, column, row, name);
   }
-  if (!anyFound) {
-    console.MoveCursor(5, 6);
-    console.WriteText("Keine *.KRT Dateien vorhanden.");
-  }
+  if (!anyFound) WriteTextAt(console, 5, 6, "Keine *.KRT Dateien vorhanden.");
 }
 
 void ShowNameInput(Program& program) {
   Console& console = program.console;
-  console.MoveCursor(3, 4);
-  console.WriteText(std::string(33, '-'));
-  console.MoveCursor(3, 3);
-  console.WriteText("Dateiname: ");
+  WriteTextAt(console, 3, 4, std::string(33, '-'));
+  WriteTextAt(console, 3, 3, "Dateiname: ");
 }
 
 std::string ReadTypedName(Program& program) {

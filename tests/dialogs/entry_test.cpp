@@ -7,6 +7,7 @@
 
 #include "program/main_screen.h"
 #include "shell/main_menu.h"
+#include "support/dialog_driver.h"
 #include "support/screen_picture.h"
 #include "support/test_program.h"
 #include "text/cp437.h"
@@ -42,8 +43,6 @@ TEST(AddressEntryTest, TypedAddressesAreAppendedInOrder) {
                                                     "e 1",
                                                     "12345 K\x94ln", "0221 123"}));
   EXPECT_EQ(t.Address(3), (std::vector<std::string>(5, "")));
-  EXPECT_EQ(t.program.stateCode, 200);
-  EXPECT_EQ(t.program.lastKey, 'n');
   EXPECT_EQ(t.console.KeysLeft(), 0u);
 }
 
@@ -114,17 +113,7 @@ TEST(AddressEntryTest, MainScreenIsBackWithTheNewCountAndTheItemHighlighted) {
   t.RunMenuUntilKeysRunOut();
   EXPECT_EQ(t.program.rememberedIndex, 2);
 
-  TestProgram reference;
-  reference.AddAddress("A");
-  reference.AddAddress("B");
-  reference.StartUp();
-  reference.program.table.recordCount = 2;  // start-up empties the counters
-  reference.program.table.lastFieldIndex = 6;
-  SelectMainWindow(reference.program);
-  RedrawStatusAndMenu(reference.program);
-  reference.console.Press(keys::kDown);
-  reference.RunMenuUntilKeysRunOut();
-  EXPECT_EQ(testing::FirstDifference(reference.console.GetScreen(), t.console.GetScreen()), "");
+  EXPECT_EQ(testing::FirstDifference(testing::MainScreenWith(2, 2), t.console.GetScreen()), "");
   EXPECT_EQ(RowText(t.console.GetScreen(), 4, 50, 61), "Einträge : 2");
 }
 

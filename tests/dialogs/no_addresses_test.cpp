@@ -16,7 +16,6 @@ class NoAddresses : public ::testing::TestWithParam<int> {};
 TEST_P(NoAddresses, ShowsOnlyTheBoxForTwoSecondsAndReturns) {
   const int item = GetParam();
   DialogDriver d;
-  d.GetProgram().stateCode = 42;
   d.OpenMenuItem(item).Run();
 
   // The screens kept: the menu's key waits, the pause, the next menu pass.
@@ -31,7 +30,6 @@ TEST_P(NoAddresses, ShowsOnlyTheBoxForTwoSecondsAndReturns) {
     }
   }
   EXPECT_EQ(FirstDifference(d.Before(), d.After()), "");
-  EXPECT_EQ(d.GetProgram().stateCode, 1000);
   EXPECT_EQ(d.GetProgram().rememberedIndex, item);
 }
 

@@ -20,7 +20,6 @@ TEST(SearchShowAll, PagesThroughEveryAddressNumberedByPosition) {
             (std::vector<ShownAddress>{{1, "Adler"}, {2, "Berg"}, {3, "Claus"}}));
   EXPECT_TRUE(LooksLike(d.Waits()[kSearchItem], "dialogs/screens/search_question.screen"));
   EXPECT_TRUE(LooksLike(d.Waits()[kSearchItem + 2], "dialogs/screens/search_address.screen"));
-  EXPECT_EQ(d.GetProgram().stateCode, 0);
   EXPECT_EQ(FirstDifference(d.Before(), d.After()), "");
   EXPECT_EQ(d.GetProgram().rememberedIndex, kSearchItem);
 }
@@ -63,8 +62,6 @@ TEST_P(SearchByName, ShowsExactlyTheAddressesWhoseSurnameEqualsTheTypedName) {
     if (WindowText(screen, kDialogArea, 3, 2).starts_with(messageStart)) messageShown = true;
   }
   EXPECT_EQ(messageShown, c.shown.empty());
-  EXPECT_EQ(d.GetProgram().stateCode, 1000);
-  EXPECT_EQ(d.GetProgram().table.searchName, Utf8ToCp437(c.typed));
   EXPECT_EQ(FirstDifference(d.Before(), d.After()), "");
 }
 

@@ -260,10 +260,8 @@ TEST_F(SaveToDirectory, WritesTheFileThatTheLoadDialogReadsBack) {
   DialogDriver load(files);
   load.OpenMenuItem(kLoadItem).TypeLine("meier").Run();
   EXPECT_EQ(load.GetProgram().currentFileName, "MEIER.KRT");
-  ASSERT_EQ(load.GetProgram().table.recordCount, 2);
-  for (int index = 1; index <= 10; ++index) {
-    EXPECT_EQ(load.GetProgram().table.Field(index), save.GetProgram().table.Field(index)) << index;
-  }
+  EXPECT_EQ(HeldAddresses(load.Test()), HeldAddresses(save.Test()));
+  EXPECT_EQ(load.GetProgram().table.recordCount, 2);
 }
 
 TEST_F(SaveToDirectory, KeepsTheOldFileWhenTheDiskIsFull) {

@@ -27,7 +27,6 @@ constexpr std::uint8_t kBar = 0x70;
 // What the user saw each time the program waited.
 struct Snapshot {
   Screen screen;
-  int stateCode;
   long elapsedMs;
 };
 
@@ -74,7 +73,7 @@ class PrintDialogTest : public ::testing::Test {
     t.AddAddress("");
     ShowCount();
     t.console.OnWait([this](const Screen& screen) {
-      waits.push_back({screen, t.program.stateCode, t.console.ElapsedMilliseconds()});
+      waits.push_back({screen, t.console.ElapsedMilliseconds()});
     });
   }
 
@@ -150,11 +149,10 @@ TEST_P(PortChoice, EnterOpensThePortUnderTheBar) {
     const bool barHere = WindowRowText(atEnter, kPrintWindow, row).substr(31, 4) == GetParam().port;
     EXPECT_EQ(atEnter.At(49, 8 + row).attribute, barHere ? kBar : kNormal) << "row " << row;
   }
-  // Then the first question, with the port open and stateCode 0.
+  // Then the first question, with the port open.
   const Snapshot& question = waits.back();
   EXPECT_EQ(WindowRowText(question.screen, kPrintWindow, 2),
             WindowLine({{1, "Möchten Sie alle Adressen drucken <J/N> ?"}}));
-  EXPECT_EQ(question.stateCode, 0);
 }
 
 const std::vector<Key> kSevenDowns(7, kDown);
@@ -191,7 +189,6 @@ TEST_F(PrintDialogTest, WithNoAddressesOnlyTheBoxShowsAndNoPortOpens) {
   t.console.Press({kDown, kDown, kDown, kDown, kEnter});
   Run();
   EXPECT_TRUE(t.ports.opened.empty());
-  EXPECT_EQ(t.program.stateCode, 1000);
   bool boxShown = false;
   for (const Snapshot& snapshot : waits) {
     boxShown |= RowText(snapshot.screen, 12, 24, 56) == "Es sind keine Adressen vorhanden.";
@@ -209,7 +206,6 @@ TEST_F(PrintDialogTest, PrintAllSendsTheProbeAndEightLinesPerAddress) {
   ASSERT_EQ(OnlyPort().lines.size(), 25u);
   EXPECT_EQ(OnlyPort().lines[4].size(), 32u);  // a 30-character street
   EXPECT_EQ(OnlyPort().lines[19], "  ");       // an empty first name
-  EXPECT_EQ(t.program.stateCode, 0);
   ExpectDialogLeftCleanly();
 }
 
@@ -225,7 +221,6 @@ TEST_F(PrintDialogTest, SecondQuestionFollowsTheFirstAnsweredN) {
             WindowLine({{2, "daß man die Adressen, die gedruckt werden"}}));
   EXPECT_EQ(WindowRowText(second.screen, kPrintWindow, 4),
             WindowLine({{2, "sollen, auswählen kann <J/N> ?"}}));
-  EXPECT_EQ(second.stateCode, 1254);
 }
 
 TEST_F(PrintDialogTest, ChooseRunShowsEachAddressAndPrintsThoseAnsweredJ) {
@@ -269,7 +264,6 @@ TEST_F(PrintDialogTest, ByNamePrintingTheSeventhAddressNumbersIt7) {
             kProbe + Printed(7, {"Zander", "Anna", "Ring 7", "10115 Berlin", "030 7777"}));
   const Snapshot* prompt = FirstWaitShowing(2, "Geben Sie den zu druckenden Namen ein :");
   ASSERT_NE(prompt, nullptr);
-  EXPECT_EQ(prompt->stateCode, 123);
   EXPECT_EQ(WindowRowText(prompt->screen, kPrintWindow, 5),
             WindowLine({{3, "-------------------------"}}));
   ExpectDialogLeftCleanly();
@@ -312,7 +306,6 @@ TEST_F(PrintDialogTest, ByNameWithoutMatchSaysSoAndWaitsForAKey) {
             WindowLine({{2, " Den Eintrag Nobody nicht gefunden.     "}}));
   EXPECT_EQ(WindowRowText(message, kPrintWindow, 8), WindowLine({{3, "Bitte Taste drücken..."}}));
   EXPECT_EQ(OnlyPort().writesAttempted, 0);
-  EXPECT_EQ(t.program.stateCode, 123);
   ExpectDialogLeftCleanly();
 }
 

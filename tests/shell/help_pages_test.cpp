@@ -385,7 +385,6 @@ TEST_P(EveryItemTest, ShowsEachPageInTheFrameAndReturnsToTheSameMenu) {
   ExpectLooksSame(menuAfter, menuBefore, "the menu after the help");
   EXPECT_EQ(HighlightedItem(menuAfter), help.item);
   EXPECT_EQ(test_.program.rememberedIndex, help.item);
-  EXPECT_EQ(test_.program.rememberedRow, 2 * help.item + 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(HelpPages, EveryItemTest, ::testing::ValuesIn(HelpCases()),

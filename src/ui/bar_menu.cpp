@@ -1,0 +1,63 @@
+#include "ui/bar_menu.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace krt {
+
+namespace {
+
+void UseColours(Console& console, int background, int foreground) {
+  console.SetBackground(background);
+  console.SetForeground(foreground);
+}
+
+}  // namespace
+
+BarMenu::BarMenu(Console& console, std::vector<BarItem> items, BarLayout layout, int index)
+    : console_(console), items_(std::move(items)), layout_(layout), index_(index) {}
+
+void BarMenu::WriteItem(int index, bool underBar) {
+  if (underBar) {
+    UseColours(console_, 7, 0);
+  } else {
+    UseColours(console_, 0, 7);
+  }
+  const BarItem& item = items_[index - 1];
+  console_.MoveCursor(item.column, layout_.firstRow + (index - 1) * layout_.rowStep);
+  console_.WriteText(item.text);
+  if (layout_.lineEnd == LineEndAfterItem::kYes) console_.WriteLineEnd();
+}
+
+void BarMenu::Draw() {
+  for (int index = 1; index <= static_cast<int>(items_.size()); ++index) {
+    WriteItem(index, index == index_);
+  }
+}
+
+void BarMenu::Highlight() {
+  WriteItem(index_, true);
+}
+
+void BarMenu::MoveDown() {
+  WriteItem(index_, false);
+  index_ = index_ % static_cast<int>(items_.size()) + 1;
+  Highlight();
+}
+
+void BarMenu::MoveUp() {
+  WriteItem(index_, false);
+  index_ = index_ == 1 ? static_cast<int>(items_.size()) : index_ - 1;
+  Highlight();
+}
+
+std::uint8_t BarMenu::ReadUntil(std::initializer_list<std::uint8_t> ends) {
+  for (;;) {
+    const std::uint8_t code = console_.ReadKey();
+    if (code == keys::kDown.code) MoveDown();
+    if (code == keys::kUp.code) MoveUp();
+    if (std::find(ends.begin(), ends.end(), code) != ends.end()) return code;
+  }
+}
+
+}  // namespace krt
