@@ -30,8 +30,7 @@ int ChooseFromSubMenu(Console& console) {
 }
 
 void EraseSubMenuBox(Console& console) {
-  console.SetBackground(0);
-  console.SetForeground(7);
+  UseNormalColours(console);
   for (int row = kSubMenuBox.top; row <= kSubMenuBox.bottom; ++row) {
     WriteBlanksAt(console, kSubMenuBox.left, row, 29, LineEnd::kAfter);
   }
@@ -40,10 +39,7 @@ void EraseSubMenuBox(Console& console) {
 }  // namespace
 
 void RunDeleteOrChange(Program& program) {
-  if (program.table.recordCount == 0) {
-    ReportNoAddresses(program);
-    return;
-  }
+  if (RefuseWithoutAddresses(program)) return;
   const int chosen = ChooseFromSubMenu(program.console);
   EraseSubMenuBox(program.console);
   if (chosen == kDeleteItem) {

@@ -57,10 +57,7 @@ void ShowAddressesByName(Program& program) {
 
 void RunAddressSearch(Program& program) {
   program.RememberBar();
-  if (program.table.recordCount == 0) {
-    ReportNoAddresses(program);
-    return;
-  }
+  if (RefuseWithoutAddresses(program)) return;
   Console& console = program.console;
   DrawDialogFrame(console);
   WriteTextAt(console, 15, 1, "< Adressensuche >");

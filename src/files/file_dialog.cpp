@@ -3,18 +3,14 @@
 #include <cstdint>
 
 #include "ui/dialog_kit.h"
-#include "ui/frames.h"
 #include "ui/writing.h"
 
 namespace krt {
 
 namespace {
 
-constexpr int kLeft = 5;
-constexpr int kTop = 4;
-constexpr int kRight = 76;
-constexpr int kBottom = 20;
-constexpr int kWidth = kRight - kLeft + 1;  // 72
+constexpr Window kFileDialogWindow{5, 4, 76, 20};
+constexpr int kWidth = 72;
 
 constexpr std::size_t kDirectoryShown = 30;
 constexpr int kListingFirstColumn = 3;
@@ -31,17 +27,13 @@ void WriteListedName(Console& console, int column, int row, std::string_view nam
 }  // namespace
 
 void SelectFileDialogWindow(Program& program) {
-  program.console.SetWindow(kLeft, kTop, kRight, kBottom);
+  const Window& window = kFileDialogWindow;
+  program.console.SetWindow(window.left, window.top, window.right, window.bottom);
 }
 
 void DrawFileDialogFrame(Program& program, std::string_view title) {
-  Console& console = program.console;
-  console.SetBackground(0);
-  console.SetForeground(7);
-  SelectFileDialogWindow(program);
-  console.ClearWindow();
-  DrawWindowFrame(console);
-  WriteTextAt(console, 24, 1, title);
+  DrawFramedWindow(program.console, kFileDialogWindow);
+  WriteTextAt(program.console, 24, 1, title);
 }
 
 void ShowDirectoryAndListing(Program& program) {

@@ -87,8 +87,7 @@ void RunSaveDialog(Program& program) {
   }
   Console& console = program.console;
   SelectFileDialogWindow(program);
-  console.SetBackground(0);
-  console.SetForeground(7);
+  UseNormalColours(console);
   console.ClearWindow();
   SelectMainWindow(program);
 }

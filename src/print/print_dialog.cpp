@@ -43,11 +43,6 @@ void ClearPrintWindow(Console& console) {
   console.ClearWindow();
 }
 
-void UseNormalColours(Console& console) {
-  console.SetBackground(0);
-  console.SetForeground(7);
-}
-
 // The print box over the main window; leaves the print window (18,9)-(59,16) current, cleared,
 // light grey on black. The first menu item, just above the box, is blanked meanwhile.
 void DrawPrintMenuFrame(Console& console) {
@@ -280,10 +275,7 @@ void RunPrintRuns(PrintSession& session) {
 
 void PrintDialog(Program& program) {
   program.RememberBar();
-  if (program.table.recordCount == 0) {
-    ReportNoAddresses(program);
-    return;
-  }
+  if (RefuseWithoutAddresses(program)) return;
   DrawPrintMenuFrame(program.console);
   const std::string chosenPort = ChoosePort(program.console);
   PrintSession session{program, program.ports.OpenTextWrite(chosenPort)};

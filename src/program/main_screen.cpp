@@ -106,8 +106,7 @@ void PaintTitleAndHints(Program& program) {
   console.WriteText("┘] wählen."_cp);
   console.MoveCursor(69, 25);
   console.WriteText("Version 3.3");
-  console.SetBackground(0);
-  console.SetForeground(7);
+  UseNormalColours(console);
   SelectMainWindow(program);
 }
 
@@ -178,6 +177,12 @@ void ShowNoAddressesBox(Program& program) {
 void ReportNoAddresses(Program& program) {
   ShowNoAddressesBox(program);
   RedrawStatusAndMenu(program);
+}
+
+bool RefuseWithoutAddresses(Program& program) {
+  if (program.table.recordCount != 0) return false;
+  ReportNoAddresses(program);
+  return true;
 }
 
 }  // namespace krt

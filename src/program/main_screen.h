@@ -29,5 +29,8 @@ void ReturnToMainScreen(Program& program);
 void ShowNoAddressesBox(Program& program);
 // The box, then the status line and menu repainted, for a dialog that refuses to start.
 void ReportNoAddresses(Program& program);
+// The first test of every dialog that needs addresses: with none held, ReportNoAddresses and
+// true, and the dialog returns at once.
+bool RefuseWithoutAddresses(Program& program);
 
 }  // namespace krt

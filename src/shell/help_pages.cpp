@@ -25,8 +25,7 @@ void SelectPageWindow(Console& console) {
 // The item's own text in black on light grey, above the page window: its menu column shifted
 // left, in row 2 (the bar's row less 2i + 1, which is 2 for every item).
 void WriteItemText(Console& console, int item) {
-  console.SetForeground(0);
-  console.SetBackground(7);
+  UseBarColours(console);
   WriteTextAt(console, MenuItemColumn(item) - kItemTextShift, kItemTextRow, MenuItemText(item));
 }
 
@@ -52,8 +51,7 @@ void ShowHelpPages(Program& program) {
   program.RememberBar();
   WriteItemText(console, item);
   SelectPageWindow(console);
-  console.SetForeground(7);
-  console.SetBackground(0);
+  UseNormalColours(console);
   bool firstPage = true;
   for (const HelpPage page : HelpPagesOfItem(item)) {
     if (!firstPage) console.ClearWindow();

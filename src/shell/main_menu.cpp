@@ -11,6 +11,7 @@
 #include "program/main_screen.h"
 #include "shell/help_pages.h"
 #include "ui/bar_menu.h"
+#include "ui/writing.h"
 
 namespace krt {
 
@@ -89,8 +90,7 @@ void StartUp(Program& program) {
 void ShutDown(Program& program) {
   Console& console = program.console;
   console.SetWindow(1, 1, 80, 25);
-  console.SetBackground(0);
-  console.SetForeground(7);
+  UseNormalColours(console);
   console.ShowCursor();
   console.ClearWindow();
 }

@@ -3,25 +3,18 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/writing.h"
+
 namespace krt {
-
-namespace {
-
-void UseColours(Console& console, int background, int foreground) {
-  console.SetBackground(background);
-  console.SetForeground(foreground);
-}
-
-}  // namespace
 
 BarMenu::BarMenu(Console& console, std::vector<BarItem> items, BarLayout layout, int index)
     : console_(console), items_(std::move(items)), layout_(layout), index_(index) {}
 
 void BarMenu::WriteItem(int index, bool underBar) {
   if (underBar) {
-    UseColours(console_, 7, 0);
+    UseBarColours(console_);
   } else {
-    UseColours(console_, 0, 7);
+    UseNormalColours(console_);
   }
   const BarItem& item = items_[index - 1];
   console_.MoveCursor(item.column, layout_.firstRow + (index - 1) * layout_.rowStep);

@@ -8,11 +8,6 @@ namespace {
 
 constexpr int kUnderlineLength = 25;
 
-void UseNormalColours(Console& console) {
-  console.SetBackground(0);
-  console.SetForeground(7);
-}
-
 }  // namespace
 
 void SelectDialogArea(Console& console) {

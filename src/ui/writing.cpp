@@ -4,6 +4,16 @@
 
 namespace krt {
 
+void UseNormalColours(Console& console) {
+  console.SetBackground(0);
+  console.SetForeground(7);
+}
+
+void UseBarColours(Console& console) {
+  console.SetBackground(7);
+  console.SetForeground(0);
+}
+
 void WriteAt(Console& console, int column, int row, std::uint8_t glyph) {
   console.MoveCursor(column, row);
   console.WriteChar(glyph);

@@ -18,6 +18,10 @@ struct At {
 
 enum class LineEnd { kNone, kAfter };
 
+// Normal text is light grey on black; a highlight bar is black on light grey.
+void UseNormalColours(Console& console);
+void UseBarColours(Console& console);
+
 void WriteAt(Console& console, int column, int row, std::uint8_t glyph);
 void WriteTextAt(Console& console, int column, int row, std::string_view text);
 // `count` blanks at (column, row), and a line end after them when asked.
