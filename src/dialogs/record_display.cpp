@@ -10,7 +10,6 @@ constexpr int kLabelColumn = 3;
 constexpr int kValueColumn = 13;
 constexpr int kFirstValueRow = 7;
 constexpr std::size_t kLabelWidth = 8;
-constexpr At kQuestion{3, 18};
 constexpr NameInput kNameInput{{3, 3}, {5, 6}, {6, 5}};
 
 void ClearPrompt(Console& console, int promptBlanks) {
@@ -55,7 +54,7 @@ std::string ReadRunName(Console& console, std::string_view prompt) {
 bool AskAboutShownAddress(Console& console, const AddressRun& run, std::string_view question) {
   ClearNamePrompt(console);
   ShowAddress(console, run.Position(), run.Address());
-  return AskYesNoAt(console, kQuestion, question) == 'j';
+  return AskYesNoAt(console, kRunPromptAt, question) == 'j';
 }
 
 void ReportNameNotFound(Console& console, std::string_view name, int underlineBlanks,
@@ -63,7 +62,7 @@ void ReportNameNotFound(Console& console, std::string_view name, int underlineBl
   WriteBlanksAt(console, 5, 6, underlineBlanks, LineEnd::kAfter);
   WriteBlanksAt(console, 6, 5, 32, LineEnd::kAfter);
   WriteNotFound(console, At{2, 3}, name, trailingBlanks);
-  PromptForAnyKey(console, kQuestion, prompt);
+  PromptForAnyKey(console, kRunPromptAt, prompt);
 }
 
 }  // namespace krt

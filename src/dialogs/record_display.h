@@ -10,8 +10,12 @@
 
 #include "book/address_run.h"
 #include "console/console.h"
+#include "ui/writing.h"
 
 namespace krt {
+
+// Where the question about the address shown, or a one-key prompt, stands.
+constexpr At kRunPromptAt{3, 18};
 
 // "Satznummer : " and the number at (3,4), the five labelled texts at rows 7 to 15.
 void ShowAddress(Console& console, int number, AddressTable::Texts texts);

@@ -21,7 +21,7 @@ std::string ReturnPrompt() {
 // One page: the address in hand until any key.
 void ShowPage(Console& console, const AddressRun& run) {
   ShowAddress(console, run.Position(), run.Address());
-  PromptForAnyKey(console, At{3, 18}, ReturnPrompt());
+  PromptForAnyKey(console, kRunPromptAt, ReturnPrompt());
   ClearFieldValues(console);
 }
 

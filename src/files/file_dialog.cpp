@@ -77,4 +77,8 @@ void ShowCentredMessage(Program& program, std::string_view text) {
   ShowMessage(program.console, column < 2 ? 2 : column, text);
 }
 
+void ShowWrongName(Program& program) {
+  ShowMessage(program.console, 5, "Dateiname falsch eingegeben.");
+}
+
 }  // namespace krt

@@ -44,7 +44,7 @@ bool ConfirmReplace(Program& program, const std::string& name) {
 
 void ReportSaveFailure(Program& program, const IoStatus& status) {
   if (status.step == IoStep::kName) {
-    ShowMessage(program.console, 5, "Dateiname falsch eingegeben.");
+    ShowWrongName(program);
   } else if (status.step == IoStep::kBackup) {
     ShowCentredMessage(program, "Fehler bei .BAK: nicht gespeichert.");
   } else {
@@ -64,7 +64,7 @@ bool RunSaveAttempt(Program& program) {
   if (typed == kCancelText) return true;
   // An empty line would make the hidden file ".KRT", which the listing never shows.
   if (typed.empty()) {
-    ShowMessage(program.console, 5, "Dateiname falsch eingegeben.");
+    ShowWrongName(program);
     return false;
   }
   const std::string name = typed + std::string(kAddressFileExtension);

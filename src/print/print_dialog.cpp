@@ -26,13 +26,16 @@ constexpr int kPortColumn = 32;
 constexpr int kRetryMilliseconds = 200;
 constexpr Window kPrintBox{17, 8, 60, 17};
 constexpr std::size_t kLabelWidth = 8;
-constexpr At kPleaseWaitAt{10, 3};
 constexpr At kAnyKeyPromptAt{3, 8};
 constexpr NameInput kNameInput{{2, 2}, {3, 5}, {4, 4}};
 
 constexpr std::array<std::string_view, 7> kPortNames = {"LPT1", "LPT2", "LPT3", "COM1",
                                                         "COM2", "COM3", "COM4"};
-constexpr std::string_view kPleaseWait = "Bitte warten...        ";
+
+// "Bitte warten..." with eight blanks, which also cover the end of a notice left at (10,3).
+void ShowPleaseWait(Console& console) {
+  WriteTextAt(console, 10, 3, "Bitte warten...        ");
+}
 
 void SelectPrintWindow(Console& console) {
   console.SetWindow(18, 9, 59, 16);
@@ -115,8 +118,7 @@ bool SendLine(PrintSession& session, std::string_view line) {
     if (session.abandoned) return false;
     waited = true;
   }
-  if (waited)
-    WriteTextAt(session.program.console, kPleaseWaitAt.column, kPleaseWaitAt.row, kPleaseWait);
+  if (waited) ShowPleaseWait(session.program.console);
   return true;
 }
 
@@ -164,9 +166,9 @@ void OfferShownAddress(PrintSession& session, const AddressRun& run) {
   if (WaitForYesNo(console) != 'j') return;
   PrintWhenReady(session, [&] {
     ClearPrintWindow(console);
-    WriteTextAt(console, kPleaseWaitAt.column, kPleaseWaitAt.row, kPleaseWait);
+    ShowPleaseWait(console);
     if (!PrintAddress(session, run)) return;
-    WriteBlanksAt(console, kPleaseWaitAt.column, kPleaseWaitAt.row, 17);
+    WriteBlanksAt(console, 10, 3, 17);
   });
 }
 
@@ -185,7 +187,7 @@ void RunPrintAll(PrintSession& session) {
   PrintWhenReady(session, [&] {
     console.SetForeground(7);
     WriteBlanksAt(console, 1, 2, 42);
-    WriteTextAt(console, kPleaseWaitAt.column, kPleaseWaitAt.row, kPleaseWait);
+    ShowPleaseWait(console);
     for (AddressRun run = AddressRun::BeginShowAllRun(program.table); run.InRun();
          run.NextAddress()) {
       if (!PrintAddress(session, run)) return;
