@@ -23,10 +23,14 @@ void AddressRun::NextAddress() {
   LookAtAddressInHand();
 }
 
-// SurnameMatches, decided once for each position.
+// Whether the run shows a position is decided once, as the run reaches it.
 void AddressRun::LookAtAddressInHand() {
-  shows_ = InRun() && (!name_ || Address()[AddressTable::kSurname] == *name_);
+  shows_ = InRun() && (!name_ || SurnameMatches());
   if (shows_) ++shownCount_;
+}
+
+bool AddressRun::SurnameMatches() const {
+  return Address()[AddressTable::kSurname] == *name_;
 }
 
 // With d addresses removed earlier in the run, the one in hand at position i stands in slot

@@ -49,6 +49,7 @@ class AddressRun {
  private:
   AddressRun(AddressTable& table, std::optional<std::string> name);
   void LookAtAddressInHand();
+  bool SurnameMatches() const;
 
   AddressTable& table_;
   std::optional<std::string> name_;  // none in a show-all run

@@ -32,13 +32,13 @@ void BarMenu::Highlight() {
   WriteItem(index_, true);
 }
 
-void BarMenu::MoveDown() {
+void BarMenu::MoveBarDown() {
   WriteItem(index_, false);
   index_ = index_ % static_cast<int>(items_.size()) + 1;
   Highlight();
 }
 
-void BarMenu::MoveUp() {
+void BarMenu::MoveBarUp() {
   WriteItem(index_, false);
   index_ = index_ == 1 ? static_cast<int>(items_.size()) : index_ - 1;
   Highlight();
@@ -47,8 +47,8 @@ void BarMenu::MoveUp() {
 std::uint8_t BarMenu::ReadUntil(std::initializer_list<std::uint8_t> ends) {
   for (;;) {
     const std::uint8_t code = console_.ReadKey();
-    if (code == keys::kDown.code) MoveDown();
-    if (code == keys::kUp.code) MoveUp();
+    if (code == keys::kDown.code) MoveBarDown();
+    if (code == keys::kUp.code) MoveBarUp();
     if (std::find(ends.begin(), ends.end(), code) != ends.end()) return code;
   }
 }

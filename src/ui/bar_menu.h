@@ -38,8 +38,6 @@ class BarMenu {
   void Draw();
   // Writes the item under the bar in the bar colours, which stay in effect.
   void Highlight();
-  void MoveDown();
-  void MoveUp();
   // Reads keys until one whose code is in `ends`, moving the bar on the codes of Up and Down,
   // and gives that code. The codes act alone: the 0 before a cursor key's code does nothing, so
   // the capitals H and P move the bar like Up and Down.
@@ -49,6 +47,10 @@ class BarMenu {
   int Index() const { return index_; }
 
  private:
+  // The item under the bar written plain, the bar moved, wrapping at the ends, and its new item
+  // highlighted.
+  void MoveBarDown();
+  void MoveBarUp();
   void WriteItem(int index, bool underBar);
 
   Console& console_;
