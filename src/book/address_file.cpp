@@ -54,7 +54,7 @@ AddressFileReading ReadAddressFile(std::string_view bytes, AddressTable& table) 
   while (!reader.AtEndOfFile()) {
     if (!table.AppendAddress()) return AddressFileReading{true};
     for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-      table.SetField(table.lastFieldIndex + k, reader.ReadTextLine(AddressTable::kFieldLength));
+      table.SetText(table.recordCount, k, reader.ReadTextLine(AddressTable::kFieldLength));
     }
   }
   return {};
@@ -62,11 +62,12 @@ AddressFileReading ReadAddressFile(std::string_view bytes, AddressTable& table) 
 
 std::string WriteAddressFile(const AddressTable& table) {
   std::string bytes;
-  const int fieldCount = table.recordCount * AddressTable::kFieldsPerAddress;
-  bytes.reserve(static_cast<std::size_t>(fieldCount) * 12);
-  for (int index = 1; index <= fieldCount; ++index) {
-    bytes += table.Field(index);
-    bytes += "\r\n";
+  bytes.reserve(static_cast<std::size_t>(table.recordCount) * 60);
+  for (int record = 1; record <= table.recordCount; ++record) {
+    for (const std::string& text : table.Address(record)) {
+      bytes += text;
+      bytes += "\r\n";
+    }
   }
   return bytes;
 }

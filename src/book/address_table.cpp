@@ -4,7 +4,25 @@
 
 namespace krt {
 
-std::string& AddressTable::Field(int index) {
+namespace {
+
+int FirstFieldOf(int record) {
+  if (record < 1 || record > AddressTable::kCapacity) throw std::out_of_range("address number");
+  return (record - 1) * AddressTable::kFieldsPerAddress + 1;
+}
+
+}  // namespace
+
+AddressTable::Texts AddressTable::Address(int record) const {
+  return Texts(&fields_[FirstFieldOf(record) - 1], kFieldsPerAddress);
+}
+
+void AddressTable::SetText(int record, int field, std::string_view text) {
+  if (field < 0 || field >= kFieldsPerAddress) throw std::out_of_range("address text");
+  SetField(FirstFieldOf(record) + field, text);
+}
+
+std::string& AddressTable::MutableField(int index) {
   if (index < 1 || index > kFieldCount) throw std::out_of_range("address field index");
   return fields_[index - 1];
 }
@@ -15,12 +33,12 @@ const std::string& AddressTable::Field(int index) const {
 }
 
 void AddressTable::SetField(int index, std::string_view text) {
-  Field(index).assign(text.substr(0, kFieldLength));
+  MutableField(index).assign(text.substr(0, kFieldLength));
 }
 
 // A removed or cleared address leaves one blank in each of its texts.
-void AddressTable::BlankSlot(int firstField) {
-  for (int k = 0; k < kFieldsPerAddress; ++k) Field(firstField + k).assign(1, ' ');
+void AddressTable::BlankSlot(int record) {
+  for (int k = 0; k < kFieldsPerAddress; ++k) SetText(record, k, " ");
 }
 
 void AddressTable::ResetTable() {
@@ -42,48 +60,26 @@ void AddressTable::DiscardLastAddress() {
 }
 
 void AddressTable::ClearAllAddresses() {
-  browseCursor = 1;
-  for (int position = 1; position <= recordCount; ++position) {
-    BlankSlot(browseCursor);
-    NextAddress();
-  }
+  for (int record = 1; record <= recordCount; ++record) BlankSlot(record);
   ResetTable();
 }
 
-void AddressTable::BeginShowAllRun() {
-  hitCount = 0;
-  browseCursor = 1;
-  browseTotal = recordCount;
-  moveLimit = recordCount;
-}
-
-void AddressTable::BeginNameRun() {
-  hitCount = 0;
-  browseCursor = 1;
-}
-
-bool AddressTable::SurnameMatches(std::string_view name) const {
-  return Shown(kSurname) == name;
-}
-
-// The move loop is bounded by the run's start count, so with d removals before it in the same
-// run it moves exactly the moveLimit - position addresses that follow the one removed.
-void AddressTable::RemoveShownAddress(int position) {
-  const int removed = browseCursor;
-  BlankSlot(removed);
-  moveIndex = removed + kFieldsPerAddress;
-  for (moveCounter = position + 1; moveCounter <= moveLimit; ++moveCounter) {
-    for (int k = 0; k < kFieldsPerAddress; ++k) {
-      Field(moveIndex + k - kFieldsPerAddress) = Field(moveIndex + k);
-    }
-    moveIndex += kFieldsPerAddress;
+void AddressTable::RemoveSlot(int record, int following) {
+  BlankSlot(record);
+  for (int moved = record + 1; moved <= record + following; ++moved) {
+    for (int k = 0; k < kFieldsPerAddress; ++k) SetText(moved - 1, k, Address(moved)[k]);
   }
-  browseCursor = removed - kFieldsPerAddress;
 }
 
 void AddressTable::CommitRemovals(int removed) {
   recordCount -= removed;
   lastFieldIndex -= kFieldsPerAddress * removed;
+}
+
+std::string FieldLabel(int field, std::size_t width) {
+  std::string label(kFieldNames.at(static_cast<std::size_t>(field)));
+  label.resize(width, ' ');
+  return label + ": ";
 }
 
 }  // namespace krt

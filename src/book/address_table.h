@@ -1,10 +1,13 @@
-// The addresses in memory: one flat array of field texts, five per address, with the two
-// counters that say how much of it is in use and the state of the run with which a dialog
-// walks it. Address r occupies fields 5r-4 .. 5r (surname, first name, street, postcode and
-// town, phone). Slots after recordCount may hold leftovers; nothing reads them.
+// The addresses in memory, in the order they were entered or read: at most 400, each five texts
+// of at most 30 bytes (surname, first name, street, postcode and town, phone). Slots after
+// recordCount may hold leftovers (of addresses removed, discarded or cleared, or of a list read
+// earlier); nothing shows, searches, prints or saves them, and an append is followed by writing
+// all five texts of the slot it takes. The dialogs walk the table with the runs of
+// address_run.h.
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,26 +20,23 @@ class AddressTable {
   static constexpr int kFieldCount = kCapacity * kFieldsPerAddress;
   static constexpr std::size_t kFieldLength = 30;
 
+  // The texts of an address, in this order everywhere: table, screens, files and printout.
   enum FieldOffset { kSurname = 0, kFirstName = 1, kStreet = 2, kPostcodeCity = 3, kPhone = 4 };
+  using Texts = std::span<const std::string, kFieldsPerAddress>;
 
+  // Addresses held, 0 to 400.
   int recordCount = 0;
+  // The index of the last address's surname in the flat numbering of Field, 5 x recordCount - 4,
+  // kept for callers that still count in it.
   int lastFieldIndex = -4;
 
-  // Run state.
-  int browseCursor = 1;
-  int hitCount = 0;
-  int browseTotal = 0;
-  int moveLimit = 0;
-  int moveIndex = 0;
-  int moveCounter = 0;
+  // The five texts of address r (1-based, up to the capacity).
+  Texts Address(int record) const;
+  // Stores text `field` (a FieldOffset) of address r, cut to 30 bytes.
+  void SetText(int record, int field, std::string_view text);
 
-  std::string searchName;
-  std::string editName;
-
-  // Field text by its 1-based index.
-  std::string& Field(int index);
+  // The texts in one flat numbering from 1 to 2000, address r at 5r-4 to 5r.
   const std::string& Field(int index) const;
-  // Stores a text cut to 30 bytes.
   void SetField(int index, std::string_view text);
 
   bool IsFull() const { return recordCount >= kCapacity; }
@@ -45,26 +45,27 @@ class AddressTable {
   // Takes the next slot; false, with nothing changed, when the table is full.
   bool AppendAddress();
   void DiscardLastAddress();
+  // Blanks the texts of every address held, then empties the table.
   void ClearAllAddresses();
-  void BeginShowAllRun();
-  void BeginNameRun();
-  bool SurnameMatches(std::string_view name) const;
-  // Removes the address in hand, shown at run position `position`, moving the rest down.
-  void RemoveShownAddress(int position);
+  // Blanks address r and moves the `following` addresses after it one slot down, keeping their
+  // order; the count stays until CommitRemovals.
+  void RemoveSlot(int record, int following);
   void CommitRemovals(int removed);
-  void NextAddress() { browseCursor += kFieldsPerAddress; }
-
-  // Text k (a FieldOffset) of the address in hand.
-  const std::string& Shown(int offset) const { return Field(browseCursor + offset); }
 
  private:
-  void BlankSlot(int firstField);
+  std::string& MutableField(int index);
+  void BlankSlot(int record);
 
   std::array<std::string, kFieldCount> fields_;
 };
 
-// The labels before an address's five texts in the form, the search and the print box.
-constexpr std::array<std::string_view, AddressTable::kFieldsPerAddress> kFieldLabels = {
-    "Name    : ", "Vorname : ", "Strasse : ", "PLZ/Ort : ", "Telefon : "};
+// The names of the five texts, in their order. The screens label the texts with them and the
+// converter's CSV header and notes name them so.
+inline constexpr std::array<std::string_view, AddressTable::kFieldsPerAddress> kFieldNames = {
+    "Name", "Vorname", "Strasse", "PLZ/Ort", "Telefon"};
+
+// A name as a label: padded with blanks to `width`, then ": ". The entry form, the record
+// display and the print box use width 8 ("Name    : "), the change screen 7 ("Name   : ").
+std::string FieldLabel(int field, std::size_t width);
 
 }  // namespace krt

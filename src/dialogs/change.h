@@ -8,8 +8,4 @@ namespace krt {
 // through those with a typed surname. Runs in the dialog area that the submenu left.
 void RunChange(Program& program);
 
-// The change screen for the address at browseCursor: one key (n, v, s, p or t) picks one of
-// its five texts, which the typed line then replaces. Works in the inner window.
-void EditShownAddress(Program& program);
-
 }  // namespace krt

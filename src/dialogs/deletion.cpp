@@ -1,8 +1,9 @@
 // The deletion: all addresses at once, or one by one while paging through all of them or
-// through those with a typed surname. Removals go through the table's removal operation;
-// the numbers shown are the positions the addresses had when the run began.
+// through those with a typed surname. The numbers shown are the positions the addresses had
+// when the run began.
 #include "dialogs/deletion.h"
 
+#include "book/address_run.h"
 #include "dialogs/record_display.h"
 #include "program/main_screen.h"
 #include "text/cp437.h"
@@ -12,62 +13,43 @@ namespace krt {
 
 namespace {
 
-// Set once the second question is answered; the run by browsing ends with 0.
-constexpr int kStateDeletionAnswered = 1000;
 constexpr int kNotFoundTrailingBlanks = 14;
 
 std::string DeleteQuestion() {
   return "Diesen Eintrag löschen <J/N>?"_cp;
 }
 
-// Removals are committed together at the end, so the run's positions stay those it began with.
+// Removals are committed together at the end; until then the table keeps its count.
 void DeleteWhileBrowsing(Program& program) {
-  AddressTable& table = program.table;
-  table.BeginShowAllRun();
-  for (program.loopIndex = 1; program.loopIndex <= table.browseTotal; ++program.loopIndex) {
-    ClearNamePrompt(program);
-    ShowAddress(program);
-    AskAboutShownAddress(program, DeleteQuestion());
-    if (program.lastKey == 'j') {
-      table.RemoveShownAddress(program.loopIndex);
-      ++table.hitCount;
+  Console& console = program.console;
+  int removed = 0;
+  for (AddressRun run = AddressRun::BeginShowAllRun(program.table); run.InRun();
+       run.NextAddress()) {
+    if (AskAboutShownAddress(console, run, DeleteQuestion())) {
+      run.RemoveShownAddress();
+      ++removed;
     }
-    ClearFieldValues(program);
-    table.NextAddress();
+    ClearFieldValues(console);
   }
-  table.CommitRemovals(table.hitCount);
-  program.stateCode = 0;
+  program.table.CommitRemovals(removed);
   ReturnToMainScreen(program);
 }
 
-// Each removal is committed at once; moveLimit keeps the run's start count for the moves.
+// Each removal is committed at once.
 void DeleteByName(Program& program) {
-  AddressTable& table = program.table;
-  program.console.ShowCursor();
-  table.editName = ReadRunName(program, "Geben Sie den zu löschenden Namen ein : "_cp);
-  table.BeginNameRun();
-  table.moveLimit = table.recordCount;
-  const int lastPosition = table.recordCount;
-  for (program.loopIndex = 1; program.loopIndex <= lastPosition; ++program.loopIndex) {
-    if (table.SurnameMatches(table.editName)) {
-      ClearNamePrompt(program);
-      ++table.hitCount;
-      ShowAddress(program);
-      AskAboutShownAddress(program, DeleteQuestion());
-      if (program.lastKey == 'j') {
-        table.RemoveShownAddress(program.loopIndex);
-        ++table.hitCount;
-        table.CommitRemovals(1);
-      }
-      ClearFieldValues(program);
+  Console& console = program.console;
+  const std::string name = ReadRunName(console, "Geben Sie den zu löschenden Namen ein : "_cp);
+  AddressRun run = AddressRun::BeginNameRun(program.table, name);
+  for (; run.InRun(); run.NextAddress()) {
+    if (!run.ShowsAddress()) continue;
+    if (AskAboutShownAddress(console, run, DeleteQuestion())) {
+      run.RemoveShownAddress();
+      program.table.CommitRemovals(1);
     }
-    table.NextAddress();
+    ClearFieldValues(console);
   }
-  if (table.hitCount == 0) {
-    WriteBlanksAt(program.console, 5, 6, 39, true);
-    WriteBlanksAt(program.console, 6, 5, 32, true);
-    WriteNotFound(program, table.editName, kNotFoundTrailingBlanks);
-    PromptForAnyKey(program, "Bitte Taste drücken..."_cp);
+  if (run.ShownCount() == 0) {
+    ReportNameNotFound(console, name, 39, kNotFoundTrailingBlanks, "Bitte Taste drücken..."_cp);
   }
   ReturnToMainScreen(program);
 }
@@ -77,20 +59,16 @@ void DeleteByName(Program& program) {
 void RunDeletion(Program& program) {
   Console& console = program.console;
   WriteTextAt(console, 13, 1, "< Adressentfernung >");
-  WriteTextAt(console, 3, 3, "Wollen Sie alle Adressen löschen <J/N>?"_cp);
-  program.lastKey = WaitForYesNo(program.console);
-  if (program.lastKey == 'j') {
+  if (AskYesNoAt(console, At{3, 3}, "Wollen Sie alle Adressen löschen <J/N>?"_cp) == 'j') {
     program.table.ClearAllAddresses();
     ReturnToMainScreen(program);
     return;
   }
   WriteTextAt(console, 3, 3, "Sollen alle Adressen gezeigt werden, so daß"_cp);
   WriteTextAt(console, 3, 5, "man die Adressen, die gelöscht werden"_cp);
-  WriteTextAt(console, 3, 7, "sollen, auswählen kann <J/N>? "_cp);
-  program.lastKey = WaitForYesNo(program.console);
-  ClearQuestion(program);
-  program.stateCode = kStateDeletionAnswered;
-  if (program.lastKey == 'j') {
+  const std::uint8_t answer = AskYesNoAt(console, At{3, 7}, "sollen, auswählen kann <J/N>? "_cp);
+  ClearQuestion(console);
+  if (answer == 'j') {
     DeleteWhileBrowsing(program);
   } else {
     DeleteByName(program);

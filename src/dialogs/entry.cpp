@@ -1,6 +1,6 @@
+// The entry: one form after another, each appended to the table as it opens, until the user
+// wants no more.
 #include "dialogs/entry.h"
-
-#include <array>
 
 #include "program/main_screen.h"
 #include "text/cp437.h"
@@ -10,75 +10,61 @@ namespace krt {
 
 namespace {
 
-constexpr int kStateRetype = 300;
-constexpr int kStateKept = 301;
-constexpr int kStateEntryDone = 200;
+constexpr std::size_t kLabelWidth = 8;
+constexpr At kQuestion{3, 17};
 
 // Reads the five texts of the address just appended, each cut to 30 characters.
 void ReadFormFields(Program& program) {
   Console& console = program.console;
   AddressTable& table = program.table;
   for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-    console.MoveCursor(3, 6 + 2 * k);
-    console.WriteText(kFieldLabels[k]);
-    table.SetField(table.lastFieldIndex + k, console.ReadLine(AddressTable::kFieldLength));
+    WriteTextAt(console, 3, 6 + 2 * k, FieldLabel(k, kLabelWidth));
+    table.SetText(table.recordCount, k, console.ReadLine(AddressTable::kFieldLength));
   }
-}
-
-void AskYesNo(Program& program, std::string_view question) {
-  program.console.MoveCursor(3, 17);
-  program.console.WriteText(question);
-  program.lastKey = WaitForYesNo(program.console);
 }
 
 // The table never grows past its capacity: instead of a 401st form the user is told so, and
 // every address typed so far stays.
-void RefuseFullTable(Program& program) {
-  ShowMessage(program.console, 4, "Mehr als 400 Adressen gehen nicht.");
-  program.stateCode = kStateEntryDone;
+void RefuseFullTable(Console& console) {
+  console.HideCursor();
+  ShowMessage(console, 4, "Mehr als 400 Adressen gehen nicht.");
 }
 
-// One form: append, number, five texts, then the two questions.
-void RunForm(Program& program) {
+// One form: append, number, five texts, then the questions. True when another form follows:
+// the same one typed again, or the next.
+bool RunForm(Program& program) {
   Console& console = program.console;
   SelectDialogInside(console);
   console.ClearWindow();
   console.ShowCursor();
   program.table.AppendAddress();
-  console.MoveCursor(3, 3);
-  console.WriteText("Satznummer : ");
+  WriteTextAt(console, 3, 3, "Satznummer : ");
   console.WriteNumber(program.table.recordCount);
   ReadFormFields(program);
   console.HideCursor();
-  AskYesNo(program, "Eingabe wiederholen <J/N>?");
-  if (program.lastKey == 'j') {
+  if (AskYesNoAt(console, kQuestion, "Eingabe wiederholen <J/N>?") == 'j') {
     program.table.DiscardLastAddress();
-    program.stateCode = kStateRetype;
-  } else {
-    program.stateCode = kStateKept;
+    return true;
   }
-  if (program.stateCode != kStateRetype) {
-    AskYesNo(program, "Weitere Adresseneingabe <J/N>?");
-    if (program.lastKey == 'n') program.stateCode = kStateEntryDone;
-  }
+  return AskYesNoAt(console, kQuestion, "Weitere Adresseneingabe <J/N>?") == 'j';
 }
 
 }  // namespace
 
 void RunAddressEntry(Program& program) {
   Console& console = program.console;
-  DrawDialogFrame(program.console);
-  console.MoveCursor(14, 1);
-  console.WriteText("< Adresseneingabe >");
-  do {
+  DrawDialogFrame(console);
+  WriteTextAt(console, 14, 1, "< Adresseneingabe >");
+  bool another = true;
+  while (another) {
     if (program.table.IsFull()) {
-      console.HideCursor();
-      RefuseFullTable(program);
+      RefuseFullTable(console);
+      another = false;
     } else {
-      RunForm(program);
+      another = RunForm(program);
     }
     SelectDialogArea(console);
-  } while (program.stateCode != kStateEntryDone);
+  }
   ReturnToMainScreen(program);
 }
 

@@ -1,91 +1,68 @@
 #include "dialogs/record_display.h"
 
-#include <array>
-
 #include "ui/dialog_kit.h"
 
 namespace krt {
 
 namespace {
 
+constexpr int kLabelColumn = 3;
 constexpr int kValueColumn = 13;
 constexpr int kFirstValueRow = 7;
+constexpr std::size_t kLabelWidth = 8;
+constexpr NameInput kNameInput{{3, 3}, {5, 6}, {6, 5}};
+
+void ClearPrompt(Console& console, int promptBlanks) {
+  WriteBlanksAt(console, 3, 3, promptBlanks, LineEnd::kAfter);
+  WriteBlanksAt(console, 5, 6, 32, LineEnd::kAfter);
+  WriteBlanksAt(console, 6, 5, 32, LineEnd::kAfter);
+}
 
 }  // namespace
 
-void WriteTextAt(Console& console, int column, int row, std::string_view text) {
-  console.MoveCursor(column, row);
-  console.WriteText(text);
-}
-
-void WriteBlanksAt(Console& console, int column, int row, int count, bool lineEnd) {
-  console.MoveCursor(column, row);
-  console.WriteText(std::string(count, ' '));
-  if (lineEnd) console.WriteLineEnd();
-}
-
-void ShowAddress(Program& program) {
-  Console& console = program.console;
+void ShowAddress(Console& console, int number, AddressTable::Texts texts) {
   WriteTextAt(console, 3, 4, "Satznummer : ");
-  console.WriteNumber(program.loopIndex);
+  console.WriteNumber(number);
   for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-    WriteTextAt(console, 3, kFirstValueRow + 2 * k, kFieldLabels[k]);
-    console.WriteText(program.table.Shown(k));
+    WriteTextAt(console, kLabelColumn, kFirstValueRow + 2 * k, FieldLabel(k, kLabelWidth));
+    console.WriteText(texts[k]);
   }
 }
 
-void ClearPromptLines(Program& program) {
-  Console& console = program.console;
-  WriteBlanksAt(console, 3, 3, 32, true);
-  WriteBlanksAt(console, 5, 6, 32, true);
-  WriteBlanksAt(console, 6, 5, 32, true);
+void ClearPromptLines(Console& console) {
+  ClearPrompt(console, 32);
 }
 
-void ClearFieldValues(Program& program) {
+void ClearNamePrompt(Console& console) {
+  ClearPrompt(console, 39);
+}
+
+void ClearFieldValues(Console& console) {
   for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-    WriteBlanksAt(program.console, kValueColumn, kFirstValueRow + 2 * k, 22, true);
+    WriteBlanksAt(console, kValueColumn, kFirstValueRow + 2 * k, 22, LineEnd::kAfter);
   }
 }
 
-void ClearQuestion(Program& program) {
-  for (const int row : {3, 5, 7}) WriteBlanksAt(program.console, 3, row, 43, false);
+void ClearQuestion(Console& console) {
+  for (const int row : {3, 5, 7}) WriteBlanksAt(console, 3, row, 43);
 }
 
-void ClearNamePrompt(Program& program) {
-  Console& console = program.console;
-  WriteBlanksAt(console, 3, 3, 39, true);
-  WriteBlanksAt(console, 5, 6, 32, true);
-  WriteBlanksAt(console, 6, 5, 32, true);
+std::string ReadRunName(Console& console, std::string_view prompt) {
+  return ReadNameAt(console, kNameInput, prompt, AddressTable::kFieldLength);
 }
 
-std::string ReadRunName(Program& program, std::string_view prompt) {
-  Console& console = program.console;
-  WriteTextAt(console, 3, 3, prompt);
-  WriteTextAt(console, 5, 6, std::string(25, '-'));
-  console.WriteLineEnd();
-  console.MoveCursor(6, 5);
-  std::string name = console.ReadLine(AddressTable::kFieldLength);
-  console.HideCursor();
-  return name;
+bool AskAboutShownAddress(Console& console, const AddressRun& run, std::string_view question) {
+  ClearNamePrompt(console);
+  ShowAddress(console, run.Position(), run.Address());
+  return AskYesNoAt(console, kRunPromptAt, question) == 'j';
 }
 
-void WriteNotFound(Program& program, std::string_view name, int trailingBlanks) {
-  Console& console = program.console;
-  WriteTextAt(console, 2, 3, " Den Eintrag ");
-  console.WriteText(name);
-  console.WriteText(" nicht gefunden.");
-  console.WriteText(std::string(trailingBlanks, ' '));
-  console.WriteLineEnd();
-}
-
-void PromptForAnyKey(Program& program, std::string_view prompt) {
-  WriteTextAt(program.console, 3, 18, prompt);
-  program.lastKey = program.console.ReadKey();
-}
-
-void AskAboutShownAddress(Program& program, std::string_view question) {
-  WriteTextAt(program.console, 3, 18, question);
-  program.lastKey = WaitForYesNo(program.console);
+void ReportNameNotFound(Console& console, std::string_view name, int underlineBlanks,
+                        int trailingBlanks, std::string_view prompt) {
+  WriteBlanksAt(console, 5, 6, underlineBlanks, LineEnd::kAfter);
+  WriteBlanksAt(console, 6, 5, 32, LineEnd::kAfter);
+  WriteNotFound(console, At{2, 3}, name, trailingBlanks);
+  PromptForAnyKey(console, kRunPromptAt, prompt);
 }
 
 }  // namespace krt

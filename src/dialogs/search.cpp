@@ -2,6 +2,7 @@
 // name. It reads the table and changes nothing in it.
 #include "dialogs/search.h"
 
+#include "book/address_run.h"
 #include "dialogs/record_display.h"
 #include "program/main_screen.h"
 #include "text/cp437.h"
@@ -11,53 +12,43 @@ namespace krt {
 
 namespace {
 
-// Set once the first question is answered; the show-all run ends with 0.
-constexpr int kStateSearchAnswered = 1000;
 constexpr int kNotFoundTrailingBlanks = 9;
 
 std::string ReturnPrompt() {
   return "Bitte RETURN-Taste drücken..."_cp;
 }
 
+// One page: the address in hand until any key.
+void ShowPage(Console& console, const AddressRun& run) {
+  ShowAddress(console, run.Position(), run.Address());
+  PromptForAnyKey(console, kRunPromptAt, ReturnPrompt());
+  ClearFieldValues(console);
+}
+
 void ShowAllAddresses(Program& program) {
-  AddressTable& table = program.table;
-  program.console.HideCursor();
-  program.stateCode = kStateSearchAnswered;
-  ClearQuestion(program);
-  table.BeginShowAllRun();
-  for (program.loopIndex = 1; program.loopIndex <= table.browseTotal; ++program.loopIndex) {
-    ClearNamePrompt(program);
-    ShowAddress(program);
-    PromptForAnyKey(program, ReturnPrompt());
-    ClearFieldValues(program);
-    table.NextAddress();
+  Console& console = program.console;
+  console.HideCursor();
+  ClearQuestion(console);
+  for (AddressRun run = AddressRun::BeginShowAllRun(program.table); run.InRun();
+       run.NextAddress()) {
+    ClearNamePrompt(console);
+    ShowPage(console, run);
   }
-  program.stateCode = 0;
   ReturnToMainScreen(program);
 }
 
 void ShowAddressesByName(Program& program) {
-  AddressTable& table = program.table;
-  program.stateCode = kStateSearchAnswered;
-  ClearQuestion(program);
-  table.searchName = ReadRunName(program, "Geben Sie einen Suchnamen ein : ");
-  table.BeginNameRun();
-  const int lastPosition = table.recordCount;
-  for (program.loopIndex = 1; program.loopIndex <= lastPosition; ++program.loopIndex) {
-    if (table.SurnameMatches(table.searchName)) {
-      ClearPromptLines(program);
-      ++table.hitCount;
-      ShowAddress(program);
-      PromptForAnyKey(program, ReturnPrompt());
-      ClearFieldValues(program);
-    }
-    table.NextAddress();
+  Console& console = program.console;
+  ClearQuestion(console);
+  const std::string name = ReadRunName(console, "Geben Sie einen Suchnamen ein : ");
+  AddressRun run = AddressRun::BeginNameRun(program.table, name);
+  for (; run.InRun(); run.NextAddress()) {
+    if (!run.ShowsAddress()) continue;
+    ClearPromptLines(console);
+    ShowPage(console, run);
   }
-  if (table.hitCount == 0) {
-    WriteBlanksAt(program.console, 5, 6, 32, true);
-    WriteBlanksAt(program.console, 6, 5, 32, true);
-    WriteNotFound(program, table.searchName, kNotFoundTrailingBlanks);
-    PromptForAnyKey(program, ReturnPrompt());
+  if (run.ShownCount() == 0) {
+    ReportNameNotFound(console, name, 32, kNotFoundTrailingBlanks, ReturnPrompt());
   }
   ReturnToMainScreen(program);
 }
@@ -66,17 +57,12 @@ void ShowAddressesByName(Program& program) {
 
 void RunAddressSearch(Program& program) {
   program.RememberBar();
-  if (program.table.recordCount == 0) {
-    ReportNoAddresses(program);
-    return;
-  }
+  if (RefuseWithoutAddresses(program)) return;
   Console& console = program.console;
-  DrawDialogFrame(program.console);
+  DrawDialogFrame(console);
   WriteTextAt(console, 15, 1, "< Adressensuche >");
   console.ShowCursor();
-  WriteTextAt(console, 3, 3, "Sollen alle Adressen gezeigt werden <J/N>?");
-  program.lastKey = WaitForYesNo(program.console);
-  if (program.lastKey == 'j') {
+  if (AskYesNoAt(console, At{3, 3}, "Sollen alle Adressen gezeigt werden <J/N>?") == 'j') {
     ShowAllAddresses(program);
   } else {
     ShowAddressesByName(program);

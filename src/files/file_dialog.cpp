@@ -3,16 +3,14 @@
 #include <cstdint>
 
 #include "ui/dialog_kit.h"
+#include "ui/writing.h"
 
 namespace krt {
 
 namespace {
 
-constexpr int kLeft = 5;
-constexpr int kTop = 4;
-constexpr int kRight = 76;
-constexpr int kBottom = 20;
-constexpr int kWidth = kRight - kLeft + 1;  // 72
+constexpr Window kFileDialogWindow{5, 4, 76, 20};
+constexpr int kWidth = 72;
 
 constexpr std::size_t kDirectoryShown = 30;
 constexpr int kListingFirstColumn = 3;
@@ -23,31 +21,24 @@ constexpr int kListingEndRow = 16;  // one past the last row of a column
 // Writes a listed name no further than the frame's inner edge, so that a long name neither
 // overwrites the frame nor wraps into the next row.
 void WriteListedName(Console& console, int column, int row, std::string_view name) {
-  console.MoveCursor(column, row);
-  console.WriteText(name.substr(0, static_cast<std::size_t>(kWidth - column)));
+  WriteTextAt(console, column, row, name.substr(0, static_cast<std::size_t>(kWidth - column)));
 }
 
 }  // namespace
 
 void SelectFileDialogWindow(Program& program) {
-  program.console.SetWindow(kLeft, kTop, kRight, kBottom);
+  const Window& window = kFileDialogWindow;
+  program.console.SetWindow(window.left, window.top, window.right, window.bottom);
 }
 
 void DrawFileDialogFrame(Program& program, std::string_view title) {
-  Console& console = program.console;
-  console.SetBackground(0);
-  console.SetForeground(7);
-  SelectFileDialogWindow(program);
-  console.ClearWindow();
-  DrawDoubleFrame(console);
-  console.MoveCursor(24, 1);
-  console.WriteText(title);
+  DrawFramedWindow(program.console, kFileDialogWindow);
+  WriteTextAt(program.console, 24, 1, title);
 }
 
 void ShowDirectoryAndListing(Program& program) {
   Console& console = program.console;
-  console.MoveCursor(3, 5);
-  console.WriteText(program.files.GetCurrentDirectory().substr(0, kDirectoryShown));
+  WriteTextAt(console, 3, 5, program.files.GetCurrentDirectory().substr(0, kDirectoryShown));
   int column = kListingFirstColumn;
   int row = kListingFirstRow - 1;
   bool anyFound = false;
@@ -60,18 +51,13 @@ void ShowDirectoryAndListing(Program& program) {
     }
     WriteListedName(console, column, row, name);
   }
-  if (!anyFound) {
-    console.MoveCursor(5, 6);
-    console.WriteText("Keine *.KRT Dateien vorhanden.");
-  }
+  if (!anyFound) WriteTextAt(console, 5, 6, "Keine *.KRT Dateien vorhanden.");
 }
 
 void ShowNameInput(Program& program) {
   Console& console = program.console;
-  console.MoveCursor(3, 4);
-  console.WriteText(std::string(33, '-'));
-  console.MoveCursor(3, 3);
-  console.WriteText("Dateiname: ");
+  WriteTextAt(console, 3, 4, std::string(33, '-'));
+  WriteTextAt(console, 3, 3, "Dateiname: ");
 }
 
 std::string ReadTypedName(Program& program) {
@@ -89,6 +75,10 @@ void ShowCentredMessage(Program& program, std::string_view text) {
   constexpr int kInside = 37;
   const int column = 2 + (kInside - static_cast<int>(text.size())) / 2;
   ShowMessage(program.console, column < 2 ? 2 : column, text);
+}
+
+void ShowWrongName(Program& program) {
+  ShowMessage(program.console, 5, "Dateiname falsch eingegeben.");
 }
 
 }  // namespace krt

@@ -29,5 +29,7 @@ void ShowNameInput(Program& program);
 std::string ReadTypedName(Program& program);
 // Shows a text centred in the message box for the message time.
 void ShowCentredMessage(Program& program, std::string_view text);
+// "Dateiname falsch eingegeben." in the message box for the message time.
+void ShowWrongName(Program& program);
 
 }  // namespace krt

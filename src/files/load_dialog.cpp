@@ -35,7 +35,7 @@ void ReportFailedOpen(Program& program, int code) {
   if (code == kDriveNotReady) {
     ShowMessage(program.console, 13, "Diskettenfehler");
   } else {
-    ShowMessage(program.console, 5, "Dateiname falsch eingegeben.");
+    ShowWrongName(program);
   }
 }
 

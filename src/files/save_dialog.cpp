@@ -5,6 +5,7 @@
 #include "files/save_dialog.h"
 
 #include "book/address_file.h"
+#include "devices/failure_reasons.h"
 #include "files/file_dialog.h"
 #include "program/main_screen.h"
 #include "text/cp437.h"
@@ -28,42 +29,27 @@ void ShowWhatIsSaved(Program& program) {
     console.WriteNumber(count);
     console.WriteText(" Adressen werden gespeichert. Unter welchem Namen?");
   }
-  console.MoveCursor(3, kHintRow);
-  console.WriteText("Name ohne .KRT eingeben und Return drücken, * führt zurück."_cp);
+  WriteTextAt(console, 3, kHintRow,
+              "Name ohne .KRT eingeben und Return drücken, * führt zurück."_cp);
 }
 
 // Asks on the hint row, with the cursor hidden; true for j.
 bool ConfirmReplace(Program& program, const std::string& name) {
   Console& console = program.console;
-  console.MoveCursor(2, kHintRow);
-  console.WriteText(std::string(70, ' '));
-  console.MoveCursor(3, kHintRow);
-  console.WriteText(name + " gibt es schon. Ersetzen (alte als " + BackupName(name) + ") <J/N>?");
-  program.lastKey = WaitForYesNo(program.console);
-  return program.lastKey == 'j';
-}
-
-std::string_view SaveFailureText(const IoStatus& status) {
-  if (status.step == IoStep::kBackup) return "Fehler bei .BAK: nicht gespeichert.";
-  switch (status.code) {
-    case kDriveNotReady:
-      return "Diskettenfehler: nicht gespeichert.";
-    case kDiskFull:
-      return "Datenträger voll: nicht gespeichert.";
-    case kWriteProtected:
-      return "Schreibschutz: nicht gespeichert.";
-    case kAccessDenied:
-      return "Kein Zugriff: nicht gespeichert.";
-    default:
-      return "Schreibfehler: nicht gespeichert.";
-  }
+  WriteBlanksAt(console, 2, kHintRow, 70);
+  const std::string question =
+      name + " gibt es schon. Ersetzen (alte als " + BackupName(name) + ") <J/N>?";
+  return AskYesNoAt(console, At{3, kHintRow}, question) == 'j';
 }
 
 void ReportSaveFailure(Program& program, const IoStatus& status) {
   if (status.step == IoStep::kName) {
-    ShowMessage(program.console, 5, "Dateiname falsch eingegeben.");
+    ShowWrongName(program);
+  } else if (status.step == IoStep::kBackup) {
+    ShowCentredMessage(program, "Fehler bei .BAK: nicht gespeichert.");
   } else {
-    ShowCentredMessage(program, Utf8ToCp437(SaveFailureText(status)));
+    const std::string_view brief = SaveFailureReason(status.code).brief;
+    ShowCentredMessage(program, Utf8ToCp437(std::string(brief) + ": nicht gespeichert."));
   }
 }
 
@@ -78,7 +64,7 @@ bool RunSaveAttempt(Program& program) {
   if (typed == kCancelText) return true;
   // An empty line would make the hidden file ".KRT", which the listing never shows.
   if (typed.empty()) {
-    ShowMessage(program.console, 5, "Dateiname falsch eingegeben.");
+    ShowWrongName(program);
     return false;
   }
   const std::string name = typed + std::string(kAddressFileExtension);
@@ -101,8 +87,7 @@ void RunSaveDialog(Program& program) {
   }
   Console& console = program.console;
   SelectFileDialogWindow(program);
-  console.SetBackground(0);
-  console.SetForeground(7);
+  UseNormalColours(console);
   console.ClearWindow();
   SelectMainWindow(program);
 }

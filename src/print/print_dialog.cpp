@@ -12,32 +12,29 @@
 #include <string_view>
 #include <vector>
 
+#include "book/address_run.h"
 #include "program/main_screen.h"
 #include "text/cp437.h"
+#include "ui/bar_menu.h"
 #include "ui/dialog_kit.h"
 
 namespace krt {
 
 namespace {
 
-// stateCode values of the dialog: the port chosen, the first question answered n, and an
-// attempt that has printed; the second question answered n.
-constexpr int kStatePrinted = 1254;
-constexpr int kStateByName = 123;
-
-constexpr int kPortCount = 7;
-constexpr int kFirstPortRow = 2;
-constexpr int kLastPortRow = 8;
 constexpr int kPortColumn = 32;
 constexpr int kRetryMilliseconds = 200;
+constexpr Window kPrintBox{17, 8, 60, 17};
+constexpr std::size_t kLabelWidth = 8;
+constexpr At kAnyKeyPromptAt{3, 8};
+constexpr NameInput kNameInput{{2, 2}, {3, 5}, {4, 4}};
 
-constexpr std::array<std::string_view, kPortCount> kPortNames = {"LPT1", "LPT2", "LPT3", "COM1",
-                                                                 "COM2", "COM3", "COM4"};
-constexpr std::string_view kPleaseWait = "Bitte warten...        ";
+constexpr std::array<std::string_view, 7> kPortNames = {"LPT1", "LPT2", "LPT3", "COM1",
+                                                        "COM2", "COM3", "COM4"};
 
-void WriteAt(Console& console, int column, int row, std::string_view text) {
-  console.MoveCursor(column, row);
-  console.WriteText(text);
+// "Bitte warten..." with eight blanks, which also cover the end of a notice left at (10,3).
+void ShowPleaseWait(Console& console) {
+  WriteTextAt(console, 10, 3, "Bitte warten...        ");
 }
 
 void SelectPrintWindow(Console& console) {
@@ -49,78 +46,30 @@ void ClearPrintWindow(Console& console) {
   console.ClearWindow();
 }
 
-void UseNormalColours(Console& console) {
-  console.SetBackground(0);
-  console.SetForeground(7);
-}
-
-// The box (17,8)-(60,17), framed like every dialog.
-void DrawPrintBox(Console& console) {
-  console.SetWindow(17, 8, 60, 17);
-  console.ClearWindow();
-  DrawDoubleFrame(console);
-  WriteAt(console, 16, 1, "< Druckmenü >"_cp);
+// The print box over the main window; leaves the print window (18,9)-(59,16) current, cleared,
+// light grey on black. The first menu item, just above the box, is blanked meanwhile.
+void DrawPrintMenuFrame(Console& console) {
+  UseNormalColours(console);
+  WriteBlanksAt(console, 25, 5, 29);
+  DrawFramedWindow(console, kPrintBox);
+  WriteTextAt(console, 16, 1, "< Druckmenü >"_cp);
+  ClearPrintWindow(console);
 }
 
 // ---- Choosing the port --------------------------------------------------------------------
 
-struct PortBar {
-  int portRow = kFirstPortRow;
-  int portIndex = 1;
-};
-
-void WritePortName(Console& console, const PortBar& bar, int background, int foreground) {
-  console.SetBackground(background);
-  console.SetForeground(foreground);
-  WriteAt(console, kPortColumn, bar.portRow, kPortNames[bar.portIndex - 1]);
-}
-
-void ShowPortList(Console& console) {
+// The port list with its bar, which starts on LPT1 every time; gives the port chosen with Enter.
+std::string ChoosePort(Console& console) {
   UseNormalColours(console);
-  WriteAt(console, 5, 3, "Wo ist Ihr");
-  WriteAt(console, 5, 4, "Drucker an-");
-  WriteAt(console, 5, 5, "geschlossen ?");
-  WritePortName(console, PortBar{}, 7, 0);
-  UseNormalColours(console);
-  for (int index = 2; index <= kPortCount; ++index) {
-    WriteAt(console, kPortColumn, index + 1, kPortNames[index - 1]);
-  }
-}
-
-void MovePortBarDown(Console& console, PortBar& bar) {
-  WritePortName(console, bar, 0, 7);
-  if (++bar.portRow > kLastPortRow) {
-    bar.portRow = kFirstPortRow;
-    bar.portIndex = 0;
-  }
-  ++bar.portIndex;
-  WritePortName(console, bar, 7, 0);
-}
-
-void MovePortBarUp(Console& console, PortBar& bar) {
-  WritePortName(console, bar, 0, 7);
-  if (--bar.portRow < kFirstPortRow) {
-    bar.portRow = kLastPortRow;
-    bar.portIndex = kPortCount + 1;
-  }
-  --bar.portIndex;
-  WritePortName(console, bar, 7, 0);
-}
-
-// The key codes act alone, so the 0 before a cursor key's code does nothing and the capitals
-// P and H move the bar like Down and Up.
-std::string ChoosePort(Program& program) {
-  Console& console = program.console;
-  PortBar bar;
-  for (;;) {
-    program.lastKey = console.ReadKey();
-    if (program.lastKey == keys::kDown.code) MovePortBarDown(console, bar);
-    if (program.lastKey == keys::kUp.code) MovePortBarUp(console, bar);
-    if (program.lastKey == keys::kEnter.code) {
-      program.stateCode = kStatePrinted;
-      return std::string(kPortNames[bar.portIndex - 1]);
-    }
-  }
+  WriteTextAt(console, 5, 3, "Wo ist Ihr");
+  WriteTextAt(console, 5, 4, "Drucker an-");
+  WriteTextAt(console, 5, 5, "geschlossen ?");
+  std::vector<BarItem> items;
+  for (const std::string_view name : kPortNames) items.push_back({std::string(name), kPortColumn});
+  BarMenu ports(console, std::move(items), BarLayout{2, 1});
+  ports.Draw();
+  ports.ReadUntil({keys::kEnter.code});
+  return std::string(kPortNames[ports.Index() - 1]);
 }
 
 // ---- Printing -----------------------------------------------------------------------------
@@ -132,6 +81,15 @@ struct PrintSession {
   bool abandoned = false;
 };
 
+// The blinking notice in the print window while the printer does not take output.
+void ShowPrinterOffNotice(Console& console) {
+  ClearPrintWindow(console);
+  console.MoveCursor(10, 3);
+  console.SetForeground(135);
+  console.WriteText("DRUCKER EINSCHALTEN !");
+  console.SetForeground(7);
+}
+
 // After a refusal: a destination that cannot print ends the run; one that is not ready gets
 // the notice and a short wait, during which Esc ends the run. Other keys are dropped, so that
 // none of them answers a later question unseen.
@@ -140,7 +98,7 @@ void AwaitPrinter(PrintSession& session, const IoStatus& refusal) {
     session.abandoned = true;
     return;
   }
-  ShowPrinterOffNotice(session.program);
+  ShowPrinterOffNotice(session.program.console);
   const std::optional<Key> key = session.program.console.PollKey(kRetryMilliseconds);
   if (key && *key == keys::kEscape) session.abandoned = true;
 }
@@ -160,17 +118,14 @@ bool SendLine(PrintSession& session, std::string_view line) {
     if (session.abandoned) return false;
     waited = true;
   }
-  if (waited) WriteAt(session.program.console, 10, 3, kPleaseWait);
+  if (waited) ShowPleaseWait(session.program.console);
   return true;
 }
 
-// The eight lines of the address at browseCursor, numbered loopIndex.
-bool PrintAddress(PrintSession& session) {
-  const AddressTable& table = session.program.table;
-  std::vector<std::string> lines = {" Satznummer : " + std::to_string(session.program.loopIndex)};
-  for (int offset = 0; offset < AddressTable::kFieldsPerAddress; ++offset) {
-    lines.push_back("  " + table.Shown(offset));
-  }
+// The eight lines of the address in hand, numbered by its run position.
+bool PrintAddress(PrintSession& session, const AddressRun& run) {
+  std::vector<std::string> lines = {" Satznummer : " + std::to_string(run.Position())};
+  for (const std::string& text : run.Address()) lines.push_back("  " + text);
   lines.insert(lines.end(), {" ", " "});
   for (const std::string& line : lines) {
     if (!SendLine(session, line)) return false;
@@ -180,9 +135,8 @@ bool PrintAddress(PrintSession& session) {
 
 // Print attempts until one succeeds: the probe line, and once the printer took it, `print`.
 template <typename Print>
-void PrintWhenReady(PrintSession& session, bool clearStateEachAttempt, Print print) {
+void PrintWhenReady(PrintSession& session, Print print) {
   for (;;) {
-    if (clearStateEachAttempt) session.program.stateCode = 0;
     const IoStatus probe = ProbePrinter(session);
     if (probe.Ok()) {
       print();
@@ -193,100 +147,79 @@ void PrintWhenReady(PrintSession& session, bool clearStateEachAttempt, Print pri
   }
 }
 
-// The attempts for one address of the choose and by-name runs.
-void PrintShownAddress(PrintSession& session, bool clearStateEachAttempt) {
-  Program& program = session.program;
-  PrintWhenReady(session, clearStateEachAttempt, [&] {
-    ClearPrintWindow(program.console);
-    WriteAt(program.console, 10, 3, kPleaseWait);
-    if (!PrintAddress(session)) return;
-    WriteAt(program.console, 10, 3, std::string(17, ' '));
-    program.stateCode = kStatePrinted;
-  });
-  program.stateCode = 0;
+// The address in hand, numbered by its run position, with the question whether to print it.
+void ShowRecordForPrint(Console& console, const AddressRun& run) {
+  WriteTextAt(console, 1, 1, "Satznummer : ");
+  console.WriteNumber(run.Position());
+  for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
+    WriteTextAt(console, 2, 2 + k, FieldLabel(k, kLabelWidth));
+    console.WriteText(run.Address()[k]);
+  }
+  WriteTextAt(console, 1, 8, "Diesen Eintrag drucken <J/N>?");
 }
 
 // Shows the address in hand and prints it when the user says j.
-void OfferShownAddress(PrintSession& session, bool clearStateEachAttempt) {
-  Program& program = session.program;
-  ShowRecordForPrint(program);
-  program.lastKey = WaitForYesNo(program.console);
-  if (program.lastKey == 'j') PrintShownAddress(session, clearStateEachAttempt);
+void OfferShownAddress(PrintSession& session, const AddressRun& run) {
+  Console& console = session.program.console;
+  ClearPrintWindow(console);
+  ShowRecordForPrint(console, run);
+  if (WaitForYesNo(console) != 'j') return;
+  PrintWhenReady(session, [&] {
+    ClearPrintWindow(console);
+    ShowPleaseWait(console);
+    if (!PrintAddress(session, run)) return;
+    WriteBlanksAt(console, 10, 3, 17);
+  });
+}
+
+// The choose run and the by-name run: each address the run shows is offered for printing.
+void OfferAddressesOfRun(PrintSession& session, AddressRun& run) {
+  for (; run.InRun(); run.NextAddress()) {
+    if (!run.ShowsAddress()) continue;
+    OfferShownAddress(session, run);
+    if (session.abandoned) return;
+  }
 }
 
 void RunPrintAll(PrintSession& session) {
   Program& program = session.program;
   Console& console = program.console;
-  PrintWhenReady(session, false, [&] {
+  PrintWhenReady(session, [&] {
     console.SetForeground(7);
-    WriteAt(console, 1, 2, std::string(42, ' '));
-    WriteAt(console, 10, 3, kPleaseWait);
-    program.table.browseCursor = 1;
-    for (program.loopIndex = 1; program.loopIndex <= program.table.recordCount;
-         ++program.loopIndex) {
-      if (!PrintAddress(session)) return;
-      program.table.NextAddress();
+    WriteBlanksAt(console, 1, 2, 42);
+    ShowPleaseWait(console);
+    for (AddressRun run = AddressRun::BeginShowAllRun(program.table); run.InRun();
+         run.NextAddress()) {
+      if (!PrintAddress(session, run)) return;
     }
-    program.stateCode = kStatePrinted;
   });
-  program.stateCode = 0;
 }
 
 void RunChooseRun(PrintSession& session) {
-  Program& program = session.program;
-  ClearPrintWindow(program.console);
-  program.table.BeginShowAllRun();
-  for (program.loopIndex = 1; program.loopIndex <= program.table.browseTotal; ++program.loopIndex) {
-    ClearPrintWindow(program.console);
-    OfferShownAddress(session, true);
-    if (session.abandoned) return;
-    program.table.NextAddress();
-  }
-}
-
-void ShowNameNotFound(Program& program) {
-  Console& console = program.console;
-  ClearPrintWindow(console);
-  console.MoveCursor(2, 2);
-  console.WriteText(" Den Eintrag ");
-  console.WriteText(program.table.searchName);
-  console.WriteText(" nicht gefunden.     ");
-  console.WriteLineEnd();
-  WriteAt(console, 3, 8, "Bitte Taste drücken..."_cp);
-  program.lastKey = console.ReadKey();
+  ClearPrintWindow(session.program.console);
+  AddressRun run = AddressRun::BeginShowAllRun(session.program.table);
+  OfferAddressesOfRun(session, run);
 }
 
 void RunByNameRun(PrintSession& session) {
-  Program& program = session.program;
-  Console& console = program.console;
-  AddressTable& table = program.table;
+  Console& console = session.program.console;
   ClearPrintWindow(console);
-  WriteAt(console, 2, 2, "Geben Sie den zu druckenden Namen ein :");
-  WriteAt(console, 3, 5, std::string(25, '-'));
-  console.WriteLineEnd();
-  console.ShowCursor();
-  console.MoveCursor(4, 4);
-  table.searchName = console.ReadLine(AddressTable::kFieldLength);
-  console.HideCursor();
-  table.BeginNameRun();
-  for (program.loopIndex = 1; program.loopIndex <= table.recordCount; ++program.loopIndex) {
-    if (table.SurnameMatches(table.searchName)) {
-      ClearPrintWindow(console);
-      ++table.hitCount;
-      OfferShownAddress(session, false);
-      if (session.abandoned) return;
-    }
-    table.NextAddress();
+  const std::string name = ReadNameAt(
+      console, kNameInput, "Geben Sie den zu druckenden Namen ein :", AddressTable::kFieldLength);
+  AddressRun run = AddressRun::BeginNameRun(session.program.table, name);
+  OfferAddressesOfRun(session, run);
+  if (run.ShownCount() == 0) {
+    ClearPrintWindow(console);
+    WriteNotFound(console, At{2, 2}, name, 5);
+    PromptForAnyKey(console, kAnyKeyPromptAt, "Bitte Taste drücken..."_cp);
   }
-  if (table.hitCount == 0) ShowNameNotFound(program);
 }
 
 // A German heading, the reason cut into lines of the print window, and a key to go on.
-void ReportPrinterFailure(Program& program, std::string_view reason) {
-  Console& console = program.console;
+void ReportPrinterFailure(Console& console, std::string_view reason) {
   UseNormalColours(console);
   ClearPrintWindow(console);
-  WriteAt(console, 2, 1, "Fehler beim Drucken:");
+  WriteTextAt(console, 2, 1, "Fehler beim Drucken:");
   constexpr std::size_t kWidth = 40;
   constexpr int kFirstRow = 3;
   constexpr int kLastRow = 6;
@@ -295,11 +228,10 @@ void ReportPrinterFailure(Program& program, std::string_view reason) {
   while (!text.empty() && row <= kLastRow) {
     std::size_t cut = text.size() <= kWidth ? text.size() : text.rfind(' ', kWidth);
     if (cut == std::string::npos || cut == 0) cut = kWidth;
-    WriteAt(console, 2, row++, std::string_view(text).substr(0, cut));
+    WriteTextAt(console, 2, row++, std::string_view(text).substr(0, cut));
     text.erase(0, std::min(text.size(), cut + (cut < text.size() && text[cut] == ' ')));
   }
-  WriteAt(console, 3, 8, "Bitte Taste drücken..."_cp);
-  program.lastKey = console.ReadKey();
+  PromptForAnyKey(console, kAnyKeyPromptAt, "Bitte Taste drücken..."_cp);
 }
 
 // Closing can fail (a print command that ended with an error, a device that did not take the
@@ -308,92 +240,47 @@ void LeavePrintDialog(PrintSession& session) {
   Program& program = session.program;
   Console& console = program.console;
   const IoStatus closed = session.printerChannel->Close();
-  if (!closed.Ok()) ReportPrinterFailure(program, closed.detail);
-  console.SetWindow(17, 8, 60, 17);
+  if (!closed.Ok()) ReportPrinterFailure(console, closed.detail);
+  console.SetWindow(kPrintBox.left, kPrintBox.top, kPrintBox.right, kPrintBox.bottom);
   console.ClearWindow();
   SelectMainWindow(program);
   RedrawStatusAndMenu(program);
 }
 
-bool AskFirstQuestion(Program& program) {
-  Console& console = program.console;
+bool AskFirstQuestion(Console& console) {
   UseNormalColours(console);
   ClearPrintWindow(console);
-  WriteAt(console, 1, 2, "Möchten Sie alle Adressen drucken <J/N> ?"_cp);
-  program.lastKey = WaitForYesNo(program.console);
-  return program.lastKey == 'j';
+  return AskYesNoAt(console, At{1, 2}, "Möchten Sie alle Adressen drucken <J/N> ?"_cp) == 'j';
 }
 
-bool AskSecondQuestion(Program& program) {
-  Console& console = program.console;
+bool AskSecondQuestion(Console& console) {
   UseNormalColours(console);
   ClearPrintWindow(console);
-  WriteAt(console, 2, 2, "Sollen alle Adressen gezeigt werden, so");
-  WriteAt(console, 2, 3, "daß man die Adressen, die gedruckt werden "_cp);
-  WriteAt(console, 2, 4, "sollen, auswählen kann <J/N> ?"_cp);
-  program.lastKey = WaitForYesNo(program.console);
-  return program.lastKey == 'j';
+  WriteTextAt(console, 2, 2, "Sollen alle Adressen gezeigt werden, so");
+  WriteTextAt(console, 2, 3, "daß man die Adressen, die gedruckt werden "_cp);
+  return AskYesNoAt(console, At{2, 4}, "sollen, auswählen kann <J/N> ?"_cp) == 'j';
 }
 
 void RunPrintRuns(PrintSession& session) {
-  Program& program = session.program;
-  if (AskFirstQuestion(program)) {
+  Console& console = session.program.console;
+  if (AskFirstQuestion(console)) {
     RunPrintAll(session);
+  } else if (AskSecondQuestion(console)) {
+    RunChooseRun(session);
   } else {
-    program.stateCode = kStatePrinted;
-    if (AskSecondQuestion(program)) {
-      RunChooseRun(session);
-    } else {
-      program.stateCode = kStateByName;
-      RunByNameRun(session);
-    }
+    RunByNameRun(session);
   }
   LeavePrintDialog(session);
 }
 
 }  // namespace
 
-void DrawPrintMenuFrame(Program& program) {
-  Console& console = program.console;
-  UseNormalColours(console);
-  WriteAt(console, 25, 5, std::string(29, ' '));
-  DrawPrintBox(console);
-  ClearPrintWindow(console);
-}
-
-void ShowPrinterOffNotice(Program& program) {
-  Console& console = program.console;
-  ClearPrintWindow(console);
-  console.MoveCursor(10, 3);
-  console.SetForeground(135);
-  console.WriteText("DRUCKER EINSCHALTEN !");
-  console.SetForeground(7);
-}
-
-void ShowRecordForPrint(Program& program) {
-  Console& console = program.console;
-  const AddressTable& table = program.table;
-  console.MoveCursor(1, 1);
-  console.WriteText("Satznummer : ");
-  console.WriteNumber(program.loopIndex);
-  for (int offset = 0; offset < AddressTable::kFieldsPerAddress; ++offset) {
-    WriteAt(console, 2, 2 + offset, kFieldLabels[offset]);
-    console.WriteText(table.Shown(offset));
-  }
-  WriteAt(console, 1, 8, "Diesen Eintrag drucken <J/N>?");
-}
-
 void PrintDialog(Program& program) {
   program.RememberBar();
-  if (program.table.recordCount == 0) {
-    ReportNoAddresses(program);
-    return;
-  }
-  DrawPrintMenuFrame(program);
-  ShowPortList(program.console);
-  const std::string chosenPort = ChoosePort(program);
+  if (RefuseWithoutAddresses(program)) return;
+  DrawPrintMenuFrame(program.console);
+  const std::string chosenPort = ChoosePort(program.console);
   PrintSession session{program, program.ports.OpenTextWrite(chosenPort)};
-  program.stateCode = 0;
   RunPrintRuns(session);
 }
 

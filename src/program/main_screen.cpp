@@ -3,21 +3,39 @@
 // a bottom-right cell scrolling the picture away.
 #include "program/main_screen.h"
 
+#include <array>
+#include <string_view>
+
 #include "text/cp437.h"
 #include "ui/dialog_kit.h"
+#include "ui/frames.h"
+#include "ui/writing.h"
 
 namespace krt {
 
 namespace {
 
-void WriteRepeated(Console& console, std::uint8_t glyph, int count) {
-  for (int i = 0; i < count; ++i) console.WriteChar(glyph);
-}
+struct MenuItem {
+  std::string_view text;  // UTF-8
+  int column;
+};
 
-void WriteAt(Console& console, int column, int row, std::uint8_t glyph) {
-  console.MoveCursor(column, row);
-  console.WriteChar(glyph);
-}
+constexpr std::array<MenuItem, kMenuItemCount> kMenuItems = {{
+    {"Einlesen alter Adressen", 25},
+    {"Adressen eingeben bzw. hinzufügen", 20},
+    {"Nach bestimmten Adressen suchen", 22},
+    {"Löschen oder ändern einiger Adressen", 20},
+    {"Adressen ausdrucken", 26},
+    {"Speichern der vorhandenen Adressen", 20},
+    {"K.R.T. abschließen", 27},
+}};
+
+// The main window's frame, in the main window (3,3)-(78,22).
+constexpr FrameBox kMainFrame{1, 1, 76, 20};
+// Where InsertLine pushes the frame's bottom edge down: when it is painted, and when it is
+// drawn again under rows that must stay.
+constexpr int kPaintPushRow = 15;
+constexpr int kRepairPushRow = 18;
 
 void PaintShadow(Console& console) {
   console.SetBackground(0);
@@ -32,25 +50,22 @@ void PaintMainFrame(Console& console) {
   console.SetForeground(15);
   console.SetWindow(3, 3, 78, 22);
   console.ClearWindow();
-  console.MoveCursor(2, 1);
-  WriteRepeated(console, glyph::kLightHorizontal, 74);
-  console.MoveCursor(2, 19);
-  WriteRepeated(console, glyph::kLightHorizontal, 74);
-  for (int row = 2; row <= 19; ++row) {
-    WriteAt(console, 1, row, glyph::kLightVertical);
-    WriteAt(console, 76, row, glyph::kLightVertical);
-  }
-  WriteAt(console, 1, 1, glyph::kLightTopLeft);
-  WriteAt(console, 76, 1, glyph::kLightTopRight);
-  WriteAt(console, 1, 19, glyph::kLightBottomLeft);
-  WriteAt(console, 76, 19, glyph::kLightBottomRight);
-  console.MoveCursor(1, 15);
-  console.InsertLine();
-  console.WriteChar(glyph::kLightVertical);
-  WriteAt(console, 76, 15, glyph::kLightVertical);
+  DrawFrame(console, kMainFrame, kSingleLines, kPaintPushRow);
 }
 
 }  // namespace
+
+std::string MenuItemText(int item) {
+  return Utf8ToCp437(kMenuItems.at(static_cast<std::size_t>(item - 1)).text);
+}
+
+int MenuItemColumn(int item) {
+  return kMenuItems.at(static_cast<std::size_t>(item - 1)).column;
+}
+
+int MenuItemRow(int item) {
+  return 2 * item + 3;
+}
 
 void PaintBackground(Program& program) {
   Console& console = program.console;
@@ -91,8 +106,7 @@ void PaintTitleAndHints(Program& program) {
   console.WriteText("┘] wählen."_cp);
   console.MoveCursor(69, 25);
   console.WriteText("Version 3.3");
-  console.SetBackground(0);
-  console.SetForeground(7);
+  UseNormalColours(console);
   SelectMainWindow(program);
 }
 
@@ -115,9 +129,9 @@ void PaintMenuItems(Program& program) {
   console.MoveCursor(12, 3);
   console.WriteText(std::string(51, '-'));
   console.WriteLineEnd();
-  for (int i = 1; i <= kMenuItemCount; ++i) {
-    console.MoveCursor(program.menuColumns[i], 2 * i + 3);
-    console.WriteText(program.menuItems[i]);
+  for (int item = 1; item <= kMenuItemCount; ++item) {
+    console.MoveCursor(MenuItemColumn(item), MenuItemRow(item));
+    console.WriteText(MenuItemText(item));
     console.WriteLineEnd();
   }
 }
@@ -134,14 +148,7 @@ void RedrawStatusAndMenu(Program& program) {
 void RedrawLowerFrame(Program& program) {
   Console& console = program.console;
   console.SetForeground(15);
-  console.MoveCursor(2, 19);
-  WriteRepeated(console, glyph::kLightHorizontal, 74);
-  WriteAt(console, 1, 19, glyph::kLightBottomLeft);
-  WriteAt(console, 76, 19, glyph::kLightBottomRight);
-  console.MoveCursor(1, 18);
-  console.InsertLine();
-  console.WriteChar(glyph::kLightVertical);
-  WriteAt(console, 76, 18, glyph::kLightVertical);
+  DrawFrameBottom(console, kMainFrame, kSingleLines, kRepairPushRow);
   console.SetBackground(0);
   console.SetForeground(8);
   console.SetWindow(1, 1, 80, 25);
@@ -170,7 +177,12 @@ void ShowNoAddressesBox(Program& program) {
 void ReportNoAddresses(Program& program) {
   ShowNoAddressesBox(program);
   RedrawStatusAndMenu(program);
-  program.stateCode = kStateNoAddresses;
+}
+
+bool RefuseWithoutAddresses(Program& program) {
+  if (program.table.recordCount != 0) return false;
+  ReportNoAddresses(program);
+  return true;
 }
 
 }  // namespace krt

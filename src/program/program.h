@@ -1,9 +1,9 @@
-// The program's whole state: the console and devices it works with, the variables that the
-// menu and every dialog share, and the address table. main() makes one; every operation takes
-// it, so a test can run many independent programs in one process.
+// What the dialogue shares across dialogs: the console and devices it works with, the address
+// table, the file names, and the main menu's bar. main() makes one; every dialog takes it, so a
+// test can run many independent programs in one process. What serves one run of one dialog is
+// that dialog's own.
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "book/address_table.h"
@@ -13,10 +13,6 @@
 
 namespace krt {
 
-constexpr int kMenuItemCount = 7;
-// The state code with which the last menu item ends the main loop.
-constexpr int kStateEndProgram = 100;
-
 struct Program {
   Program(Console& console, FileSystem& files, PrinterPorts& ports)
       : console(console), files(files), ports(ports) {}
@@ -25,27 +21,18 @@ struct Program {
   FileSystem& files;
   PrinterPorts& ports;
 
-  int stateCode = 0;
-  std::uint8_t lastKey = 0;
-  int loopIndex = 0;
+  AddressTable table;
+  // The name in the status line, and the one the load dialog gives back when it is cancelled.
   std::string currentFileName = "NONAME.KRT";
   std::string previousFileName;
-
-  // Menu texts and columns, indexed 1..7 (index 0 unused), set again by every menu pass.
-  std::array<std::string, kMenuItemCount + 1> menuItems{};
-  std::array<int, kMenuItemCount + 1> menuColumns{};
-  int barRow = 5;
+  // The main-menu item under the bar (1 to 7), and the one the next menu pass starts on.
   int barIndex = 1;
-  int rememberedRow = 5;
   int rememberedIndex = 1;
-
-  AddressTable table;
+  // Set by the last menu item; ends the main loop.
+  bool endChosen = false;
 
   // Makes the next menu pass start on the item under the bar.
-  void RememberBar() {
-    rememberedRow = barRow;
-    rememberedIndex = barIndex;
-  }
+  void RememberBar() { rememberedIndex = barIndex; }
 };
 
 }  // namespace krt

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kTitleColour = 2;  // green
 constexpr int kItemTextShift = 14;
+constexpr int kItemTextRow = 2;
 constexpr int kPageStartRow = 2;
 
 void SelectTitleWindow(Console& console) {
@@ -21,13 +22,11 @@ void SelectPageWindow(Console& console) {
   console.SetWindow(22, 7, 63, 22);
 }
 
-// The item's own text in black on light grey, above the page window.
-void WriteItemText(Program& program, int item) {
-  Console& console = program.console;
-  console.SetForeground(0);
-  console.SetBackground(7);
-  console.MoveCursor(program.menuColumns[item] - kItemTextShift, program.barRow - (2 * item + 1));
-  console.WriteText(program.menuItems[item]);
+// The item's own text in black on light grey, above the page window: its menu column shifted
+// left, in row 2 (the bar's row less 2i + 1, which is 2 for every item).
+void WriteItemText(Console& console, int item) {
+  UseBarColours(console);
+  WriteTextAt(console, MenuItemColumn(item) - kItemTextShift, kItemTextRow, MenuItemText(item));
 }
 
 void WritePage(Console& console, HelpPage page) {
@@ -44,23 +43,21 @@ void WritePage(Console& console, HelpPage page) {
 // code then ends the next page, or reaches the menu after the last one.
 void ShowHelpPages(Program& program) {
   Console& console = program.console;
-  DrawDialogFrame(program.console);
+  DrawDialogFrame(console);
   console.SetForeground(kTitleColour);
-  console.MoveCursor(18, 1);
-  console.WriteText("H I L F E");
+  WriteTextAt(console, 18, 1, "H I L F E");
   SelectTitleWindow(console);
   const int item = program.barIndex;
   program.RememberBar();
-  WriteItemText(program, item);
+  WriteItemText(console, item);
   SelectPageWindow(console);
-  console.SetForeground(7);
-  console.SetBackground(0);
+  UseNormalColours(console);
   bool firstPage = true;
   for (const HelpPage page : HelpPagesOfItem(item)) {
     if (!firstPage) console.ClearWindow();
     firstPage = false;
     WritePage(console, page);
-    program.lastKey = console.ReadKey();
+    console.ReadKey();
   }
   console.SetForeground(7);
   SelectDialogArea(console);

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "program/program.h"
+#include "program/main_screen.h"
 
 namespace krt {
 

@@ -5,11 +5,8 @@
 
 namespace krt {
 
-// Sets the seven menu texts and their columns.
-void SetMenuItems(Program& program);
+// One pass of the main menu: the bar from the remembered item, then one action or the help.
 void RunMenuPass(Program& program);
-void MoveBarDown(Program& program);
-void MoveBarUp(Program& program);
 void StartUp(Program& program);
 void ShutDown(Program& program);
 // Start-up, menu passes until the last item is chosen, shutdown.

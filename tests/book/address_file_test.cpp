@@ -20,7 +20,7 @@ std::vector<Address> AddressesOf(const AddressTable& table) {
   std::vector<Address> addresses;
   for (int r = 1; r <= table.recordCount; ++r) {
     Address address;
-    for (int k = 0; k < 5; ++k) address[k] = table.Field(5 * r - 4 + k);
+    for (int k = 0; k < 5; ++k) address[k] = table.Address(r)[k];
     addresses.push_back(address);
   }
   return addresses;
@@ -127,8 +127,8 @@ TEST(AddressFileReader, KeepsTheFirst400AddressesOfALongerFile) {
   EXPECT_TRUE(reading.truncated);
   EXPECT_EQ(table->recordCount, 400);
   EXPECT_EQ(table->lastFieldIndex, 1996);
-  EXPECT_EQ(table->Field(1), "R1F1");
-  EXPECT_EQ(table->Field(2000), "R400F5");
+  EXPECT_EQ(table->Address(1)[AddressTable::kSurname], "R1F1");
+  EXPECT_EQ(table->Address(400)[AddressTable::kPhone], "R400F5");
 }
 
 TEST(AddressFileReader, Reports400AddressesAsComplete) {
@@ -146,7 +146,7 @@ TEST(AddressFileReader, Reports400AddressesAsComplete) {
 
 void Append(AddressTable& table, const Address& address) {
   ASSERT_TRUE(table.AppendAddress());
-  for (int k = 0; k < 5; ++k) table.SetField(table.lastFieldIndex + k, address[k]);
+  for (int k = 0; k < 5; ++k) table.SetText(table.recordCount, k, address[k]);
 }
 
 TEST(AddressFileWriter, WritesFiveLinesWithCrLfPerAddress) {

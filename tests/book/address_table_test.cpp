@@ -1,5 +1,7 @@
 #include "book/address_table.h"
 
+#include "book/address_run.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,15 +15,17 @@ AddressTable TableOf(const std::vector<std::string>& surnames) {
   AddressTable table;
   for (const std::string& surname : surnames) {
     table.AppendAddress();
-    table.SetField(table.lastFieldIndex, surname);
-    for (int k = 1; k < 5; ++k) table.SetField(table.lastFieldIndex + k, surname + char('0' + k));
+    table.SetText(table.recordCount, AddressTable::kSurname, surname);
+    for (int k = 1; k < 5; ++k) table.SetText(table.recordCount, k, surname + char('0' + k));
   }
   return table;
 }
 
 std::vector<std::string> Surnames(const AddressTable& table) {
   std::vector<std::string> names;
-  for (int r = 1; r <= table.recordCount; ++r) names.push_back(table.Field(5 * r - 4));
+  for (int r = 1; r <= table.recordCount; ++r) {
+    names.push_back(table.Address(r)[AddressTable::kSurname]);
+  }
   return names;
 }
 
@@ -32,7 +36,7 @@ TEST(AddressTableTest, AppendTakesTheNextSlotAndDiscardGivesItBack) {
   ASSERT_TRUE(table.AppendAddress());
   EXPECT_EQ(table.recordCount, 1);
   EXPECT_EQ(table.lastFieldIndex, 1);
-  table.SetField(1, "Meier");
+  table.SetText(1, AddressTable::kSurname, "Meier");
   table.DiscardLastAddress();
   EXPECT_EQ(table.recordCount, 0);
   EXPECT_EQ(table.lastFieldIndex, -4);
@@ -43,19 +47,21 @@ TEST(AddressTableTest, AppendTakesTheNextSlotAndDiscardGivesItBack) {
 TEST(AddressTableTest, TextsAreCutToThirtyBytes) {
   AddressTable table;
   table.AppendAddress();
-  table.SetField(1, std::string(45, 'x'));
-  EXPECT_EQ(table.Field(1), std::string(30, 'x'));
+  table.SetText(1, AddressTable::kStreet, std::string(45, 'x'));
+  EXPECT_EQ(table.Address(1)[AddressTable::kStreet], std::string(30, 'x'));
 }
 
 TEST(AddressTableTest, FourHundredAndFirstAddressIsRefusedAndNothingChanges) {
   AddressTable table;
   for (int i = 0; i < 400; ++i) ASSERT_TRUE(table.AppendAddress());
-  table.SetField(2000, "last");
+  table.SetText(400, AddressTable::kPhone, "last");
   EXPECT_TRUE(table.IsFull());
   EXPECT_FALSE(table.AppendAddress());
   EXPECT_EQ(table.recordCount, 400);
   EXPECT_EQ(table.lastFieldIndex, 1996);
-  EXPECT_EQ(table.Field(2000), "last");
+  EXPECT_EQ(table.Address(400)[AddressTable::kPhone], "last");
+  EXPECT_EQ(table.Field(2000), "last") << "the flat numbering ends at 2000";
+  EXPECT_THROW(table.Address(401), std::out_of_range);
   EXPECT_THROW(table.Field(2001), std::out_of_range);
 }
 
@@ -64,7 +70,7 @@ TEST(AddressTableTest, ClearingBlanksTheListAndTheNextAppendStartsAtTheFront) {
   table.ClearAllAddresses();
   EXPECT_EQ(table.recordCount, 0);
   EXPECT_EQ(table.lastFieldIndex, -4);
-  EXPECT_EQ(table.Field(15), " ");
+  EXPECT_EQ(table.Address(3)[AddressTable::kPhone], " ");
   table.AppendAddress();
   EXPECT_EQ(table.lastFieldIndex, 1);
 }
@@ -81,8 +87,8 @@ class SurnameMatching : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(SurnameMatching, ComparesTheWholeTextExactly) {
   AddressTable table = TableOf({"Meier"});
-  table.BeginNameRun();
-  EXPECT_EQ(table.SurnameMatches(GetParam().typed), GetParam().matches) << GetParam().typed;
+  const AddressRun run = AddressRun::BeginNameRun(table, GetParam().typed);
+  EXPECT_EQ(run.ShowsAddress(), GetParam().matches) << GetParam().typed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SurnameMatching,
@@ -91,12 +97,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, SurnameMatching,
                                            MatchCase{" Meier", false}, MatchCase{"Meie", false},
                                            MatchCase{"Meierhof", false}, MatchCase{"", false}));
 
-TEST(AddressTableTest, AnEmptyNameMatchesOnlyAnEmptySurname) {
+TEST(AddressRunTest, AnEmptyNameMatchesOnlyAnEmptySurname) {
   AddressTable table = TableOf({"", "Meier"});
-  table.BeginNameRun();
-  EXPECT_TRUE(table.SurnameMatches(""));
-  table.NextAddress();
-  EXPECT_FALSE(table.SurnameMatches(""));
+  AddressRun run = AddressRun::BeginNameRun(table, "");
+  EXPECT_TRUE(run.ShowsAddress());
+  run.NextAddress();
+  EXPECT_FALSE(run.ShowsAddress());
+  run.NextAddress();
+  EXPECT_FALSE(run.InRun());
+  EXPECT_EQ(run.ShownCount(), 1);
+}
+
+TEST(AddressRunTest, ARunOverAnEmptyTableVisitsNothing) {
+  AddressTable table;
+  EXPECT_FALSE(AddressRun::BeginShowAllRun(table).InRun());
+  EXPECT_FALSE(AddressRun::BeginNameRun(table, "").InRun());
 }
 
 // A deletion by browsing as the dialog runs it: every position of the run is visited, the
@@ -114,22 +129,25 @@ class DeletionByBrowsing : public ::testing::TestWithParam<BrowseCase> {};
 TEST_P(DeletionByBrowsing, ShowsEveryAddressOnceAndKeepsTheOrder) {
   const BrowseCase& c = GetParam();
   AddressTable table = TableOf(c.table);
-  table.BeginShowAllRun();
   std::vector<std::string> shown;
-  for (int position = 1; position <= table.browseTotal; ++position) {
-    shown.push_back(table.Shown(AddressTable::kSurname));
-    if (c.remove[position - 1]) {
-      table.RemoveShownAddress(position);
-      ++table.hitCount;
+  int removed = 0;
+  for (AddressRun run = AddressRun::BeginShowAllRun(table); run.InRun(); run.NextAddress()) {
+    ASSERT_TRUE(run.ShowsAddress());
+    shown.push_back(run.Address()[AddressTable::kSurname]);
+    if (c.remove[run.Position() - 1]) {
+      run.RemoveShownAddress();
+      ++removed;
     }
-    table.NextAddress();
   }
-  table.CommitRemovals(table.hitCount);
+  EXPECT_EQ(table.recordCount, static_cast<int>(c.table.size())) << "the count waits for the end";
+  table.CommitRemovals(removed);
   EXPECT_EQ(shown, c.shownNames);
   EXPECT_EQ(Surnames(table), c.remaining);
   EXPECT_EQ(table.lastFieldIndex, 5 * table.recordCount - 4);
   for (int r = 1; r <= table.recordCount; ++r) {
-    EXPECT_EQ(table.Field(5 * r), table.Field(5 * r - 4) + "4") << "slot " << r << " stays whole";
+    const AddressTable::Texts texts = table.Address(r);
+    EXPECT_EQ(texts[AddressTable::kPhone], texts[AddressTable::kSurname] + "4")
+        << "slot " << r << " stays whole";
   }
 }
 
@@ -154,15 +172,17 @@ INSTANTIATE_TEST_SUITE_P(
         BrowseCase{"RemoveNone", {"A", "B"}, {false, false}, {"A", "B"}, {"A", "B"}}),
     [](const ::testing::TestParamInfo<BrowseCase>& info) { return info.param.name; });
 
-TEST(AddressTableTest, RemovingSecondOfFiveLeavesTheCountersForTheEnd) {
+TEST(AddressRunTest, AfterARemovalTheAddressThatMovedUpIsNextWithItsOldNumber) {
   AddressTable table = TableOf({"A", "B", "C", "D", "E"});
-  table.BeginShowAllRun();
-  table.NextAddress();
-  table.RemoveShownAddress(2);
+  AddressRun run = AddressRun::BeginShowAllRun(table);
+  run.NextAddress();
+  run.RemoveShownAddress();
   EXPECT_EQ(table.recordCount, 5) << "counters keep their values during the run";
-  table.NextAddress();
-  EXPECT_EQ(table.browseCursor, 6);
-  EXPECT_EQ(table.Shown(AddressTable::kSurname), "C") << "shown next, as number 3";
+  run.NextAddress();
+  EXPECT_EQ(run.Position(), 3);
+  EXPECT_EQ(run.Address()[AddressTable::kSurname], "C");
+  EXPECT_EQ(table.Address(2)[AddressTable::kSurname], "C") << "C moved into slot 2";
+  EXPECT_EQ(table.Address(5)[AddressTable::kSurname], "E") << "the old last slot keeps a copy";
   table.CommitRemovals(1);
   EXPECT_EQ(table.recordCount, 4);
   EXPECT_EQ(table.lastFieldIndex, 16);
@@ -182,18 +202,15 @@ class DeletionByName : public ::testing::TestWithParam<NameCase> {};
 TEST_P(DeletionByName, RemovesEveryMatchAndShowsItsStartPosition) {
   const NameCase& c = GetParam();
   AddressTable table = TableOf(c.table);
-  table.BeginNameRun();
-  table.moveLimit = table.recordCount;
-  const int last = table.recordCount;
   std::vector<int> shown;
-  for (int position = 1; position <= last; ++position) {
-    if (table.SurnameMatches(c.typed)) {
-      shown.push_back(position);
-      table.RemoveShownAddress(position);
-      table.CommitRemovals(1);
-    }
-    table.NextAddress();
+  AddressRun run = AddressRun::BeginNameRun(table, c.typed);
+  for (; run.InRun(); run.NextAddress()) {
+    if (!run.ShowsAddress()) continue;
+    shown.push_back(run.Position());
+    run.RemoveShownAddress();
+    table.CommitRemovals(1);
   }
+  EXPECT_EQ(run.ShownCount(), static_cast<int>(c.shownPositions.size()));
   EXPECT_EQ(shown, c.shownPositions);
   EXPECT_EQ(Surnames(table), c.remaining);
   EXPECT_EQ(table.lastFieldIndex, 5 * table.recordCount - 4);

@@ -4,12 +4,12 @@
 
 #include <functional>
 
-#include "dialog_driver.h"
+#include "support/dialog_driver.h"
+#include "support/screen_picture.h"
+#include "text/cp437.h"
 
 namespace krt::testing {
 namespace {
-
-constexpr int kDeleteOrChangeItem = 4;
 
 using keys::Char;
 
@@ -19,7 +19,6 @@ struct ChangeCase {
   std::function<void(DialogDriver&)> answers;  // after Enter on "Ändern der Adressen"
   std::vector<ShownAddress> shown;
   std::vector<AddressTexts> afterwards;
-  int stateCode;
 };
 
 void PrintTo(const ChangeCase& c, std::ostream* out) {
@@ -36,7 +35,6 @@ class Change : public ::testing::TestWithParam<ChangeCase> {};
 TEST_P(Change, ReplacesTheChosenTextInPlace) {
   const ChangeCase& c = GetParam();
   DialogDriver d(c.addresses);
-  d.GetProgram().stateCode = 42;
   OpenChange(d);
   c.answers(d);
   d.Run();
@@ -45,7 +43,6 @@ TEST_P(Change, ReplacesTheChosenTextInPlace) {
   std::vector<std::vector<std::string>> expected;
   for (const AddressTexts& a : c.afterwards) expected.push_back(TextsOf(a));
   EXPECT_EQ(HeldAddresses(d.Test()), expected);
-  EXPECT_EQ(d.GetProgram().stateCode, c.stateCode);
   EXPECT_EQ(FirstDifference(d.Before(), d.After()), "");
   EXPECT_FALSE(d.After().CursorVisible());
 }
@@ -68,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                      d.Press({Char('j'), Char('j'), Char('t'), keys::kEnter, Char('n')});
                    }),
                    {{1, "Adler"}, {2, "Berg"}},
-                   {{"Adler", "Anna", "Amselweg 1", "11111 Aue", ""}, kTwo[1]},
-                   42},
+                   {{"Adler", "Anna", "Amselweg 1", "11111 Aue", ""}, kTwo[1]}},
         ChangeCase{"CapitalsAndOtherKeysChooseNothing",
                    kTwo,
                    Script([](DialogDriver& d) {
@@ -78,8 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                      d.TypeLine("Eva").Press(Char('n'));
                    }),
                    {{1, "Adler"}, {2, "Berg"}},
-                   {{"Adler", "Eva", "Amselweg 1", "11111 Aue", "0111"}, kTwo[1]},
-                   42},
+                   {{"Adler", "Eva", "Amselweg 1", "11111 Aue", "0111"}, kTwo[1]}},
         ChangeCase{
             "BrowsingSecondOnlyCutsToThirty",
             kTwo,
@@ -88,8 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
               d.TypeLine("Neuer Weg mit langem Namen 12345678");
             }),
             {{1, "Adler"}, {2, "Berg"}},
-            {kTwo[0], {"Berg", "Bernd", "Neuer Weg mit langem Namen 123", "22222 Bad", "0222"}},
-            42},
+            {kTwo[0], {"Berg", "Bernd", "Neuer Weg mit langem Namen 123", "22222 Bad", "0222"}}},
         ChangeCase{"ByNameEachKey",
                    {{"Kurz", "a", "b", "c", "d"}, {"Kurz", "a", "b", "c", "d"}},
                    Script([](DialogDriver& d) {
@@ -98,8 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                      d.Press({Char('j'), Char('n')}).TypeLine("Lang");
                    }),
                    {{1, "Kurz"}, {2, "Kurz"}},
-                   {{"Kurz", "a", "b", "99999 Neustadt", "d"}, {"Lang", "a", "b", "c", "d"}},
-                   0},
+                   {{"Kurz", "a", "b", "99999 Neustadt", "d"}, {"Lang", "a", "b", "c", "d"}}},
         // A faulty run that looked at the changed address again would show it a second time.
         ChangeCase{"ByNameChangedSurnameIsNotTestedAgain",
                    kKurzAtOneAndThree,
@@ -109,15 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
                      d.Press({Char('j'), Char('n')}).TypeLine("Lang");
                    }),
                    {{1, "Kurz"}, {3, "Kurz"}},
-                   {{"Kurz", "eins"}, {"Alt", "zwei"}, {"Lang", "drei"}},
-                   0},
+                   {{"Kurz", "eins"}, {"Alt", "zwei"}, {"Lang", "drei"}}},
         ChangeCase{
             "ByNameNobodyHas",
             kTwo,
             Script([](DialogDriver& d) { d.Press(Char('n')).TypeLine("Zorn").Press(Char('x')); }),
             {},
-            kTwo,
-            0}),
+            kTwo}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.title; });
 
 TEST(ChangeScreens, TitleQuestionAndTheChangeScreen) {
@@ -145,23 +136,7 @@ TEST(ChangeScreens, TitleQuestionAndTheChangeScreen) {
   EXPECT_EQ(WindowText(shown, kInnerWindow, 11), "  Strasse : Amselweg 1");
   EXPECT_EQ(WindowText(shown, kInnerWindow, 18), "  Diesen Eintrag ändern <J/N>?");
 
-  const Screen& changeScreen = waits[question + 2];
-  const std::vector<std::pair<int, std::string>> expectedRows = {
-      {1, ""},
-      {3, " Was möchten Sie an diesem Eintrag ändern ?"},
-      {4, ""},
-      {5, "  (N für Name/V für Vorname/S für Strasse"},
-      {6, "   P für PLZ/Ort/T für Telefon)"},
-      {8, ""},
-      {10, "         Name   : Adler"},
-      {11, "         Vorname: Anna"},
-      {12, "         Strasse: Amselweg 1"},
-      {13, "         PLZ/Ort: 11111 Aue"},
-      {14, "         Telefon: 0111"},
-      {18, ""}};
-  for (const auto& [row, text] : expectedRows) {
-    EXPECT_EQ(WindowText(changeScreen, kInnerWindow, row), text) << "row " << row;
-  }
+  EXPECT_TRUE(LooksLike(waits[question + 2], "dialogs/screens/change_edit.screen"));
   EXPECT_EQ(WindowText(waits[question + 3], kInnerWindow, 8), "");  // P chose nothing
 
   const Screen& typing = waits[question + 4];

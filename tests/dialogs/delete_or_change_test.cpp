@@ -2,36 +2,16 @@
 // also on H and P), and the dialog that Enter opens.
 #include <gtest/gtest.h>
 
-#include "dialog_driver.h"
+#include "support/dialog_driver.h"
+#include "support/screen_picture.h"
 
 namespace krt::testing {
 namespace {
 
-constexpr int kDeleteOrChangeItem = 4;
-
 TEST(SubMenu, DrawsTheBoxWithTheFirstItemHighlighted) {
   DialogDriver d({{"Adler"}});
   d.OpenMenuItem(kDeleteOrChangeItem).Run();
-  const Screen& menu = d.After();
-  const std::vector<std::pair<int, std::string>> expectedRows = {
-      {1, TitledEdge(16, ")Bitte wählen...(")},
-      {7, FramedRow(12, "┌──────────────────────┐")},
-      {8, FramedRow(12, "│                      │")},
-      {9, FramedRow(12, "│ Löschen der Adressen │")},
-      {10, FramedRow(12, "│                      │")},
-      {11, FramedRow(12, "│ Ändern der Adressen  │")},
-      {12, FramedRow(12, "│                      │")},
-      {13, FramedRow(12, "└──────────────────────┘")}};
-  for (const auto& [row, text] : expectedRows) {
-    EXPECT_EQ(WindowText(menu, kDialogArea, row), text) << "row " << row;
-  }
-  for (int column = 33; column <= 52; ++column) {
-    EXPECT_EQ(menu.At(column, 12).attribute, 0x70) << "Löschen, column " << column;
-  }
-  for (int column = 33; column <= 51; ++column) {
-    EXPECT_EQ(menu.At(column, 14).attribute, 0x07) << "Ändern, column " << column;
-  }
-  EXPECT_FALSE(menu.CursorVisible());
+  EXPECT_TRUE(LooksLike(d.After(), "dialogs/screens/submenu.screen"));
 }
 
 struct BarCase {

@@ -4,12 +4,12 @@
 
 #include <functional>
 
-#include "dialog_driver.h"
+#include "support/dialog_driver.h"
+#include "support/screen_picture.h"
+#include "text/cp437.h"
 
 namespace krt::testing {
 namespace {
-
-constexpr int kDeleteOrChangeItem = 4;
 
 using keys::Char;
 
@@ -19,7 +19,6 @@ struct DeletionCase {
   std::function<void(DialogDriver&)> answers;  // after Enter on "Löschen der Adressen"
   std::vector<ShownAddress> shown;
   std::vector<int> keptPositions;
-  int stateCode;
 };
 
 void PrintTo(const DeletionCase& c, std::ostream* out) {
@@ -31,7 +30,6 @@ class Deletion : public ::testing::TestWithParam<DeletionCase> {};
 TEST_P(Deletion, RemovesTheAddressesAnsweredWithJ) {
   const DeletionCase& c = GetParam();
   DialogDriver d(c.addresses);
-  d.GetProgram().stateCode = 42;
   d.OpenMenuItem(kDeleteOrChangeItem).Press(keys::kEnter);
   c.answers(d);
   d.Run();
@@ -42,7 +40,6 @@ TEST_P(Deletion, RemovesTheAddressesAnsweredWithJ) {
   EXPECT_EQ(HeldAddresses(d.Test()), kept);
   const AddressTable& table = d.GetProgram().table;
   EXPECT_EQ(table.lastFieldIndex, 5 * table.recordCount - 4);
-  EXPECT_EQ(d.GetProgram().stateCode, c.stateCode);
   const std::string count = std::to_string(c.keptPositions.size());
   EXPECT_EQ(TrimRight(RowText(d.After(), 4, 50, 65)), "Einträge : " + count);
   EXPECT_EQ(FirstDifference(d.After(), MainScreenWith(int(c.keptPositions.size()), 4)), "");
@@ -76,57 +73,49 @@ auto ByName(std::string name, std::initializer_list<Key> answers) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Deletion,
     ::testing::Values(
-        DeletionCase{"AllAtOnce", kThree, Keys({Char('j')}), {}, {}, 42},
+        DeletionCase{"AllAtOnce", kThree, Keys({Char('j')}), {}, {}},
         DeletionCase{"BrowsingJNJ",
                      kThree,
                      Keys({Char('n'), Char('j'), Char('j'), Char('n'), Char('j')}),
                      {{1, "Adler"}, {2, "Berg"}, {3, "Claus"}},
-                     {2},
-                     0},
+                     {2}},
         DeletionCase{
             "BrowsingTwoInARow",
             kFive,
             Keys({Char('n'), Char('j'), Char('n'), Char('j'), Char('j'), Char('n'), Char('n')}),
             {{1, "Eins"}, {2, "Zwei"}, {3, "Drei"}, {4, "Vier"}, {5, "Fuenf"}},
-            {1, 4, 5},
-            0},
+            {1, 4, 5}},
         DeletionCase{"BrowsingEvery",
                      kThree,
                      Keys({Char('n'), Char('j'), Char('j'), Char('j'), Char('j')}),
                      {{1, "Adler"}, {2, "Berg"}, {3, "Claus"}},
-                     {},
-                     0},
+                     {}},
         DeletionCase{"OnlyLowercaseAnswers",
                      {{"Adler"}},
                      Keys({Char('N'), Char('n'), Char('J'), Char('j'), Char('J'), Char('N'),
                            Char('y'), keys::kEnter, Char('n')}),
                      {{1, "Adler"}, {1, "Adler"}, {1, "Adler"}, {1, "Adler"}, {1, "Adler"}},
-                     {1},
-                     0},
+                     {1}},
         DeletionCase{"ByNameTwoAndFour",
                      kKurzAtTwoAndFour,
                      ByName("Kurz", {Char('j'), Char('j')}),
                      {{2, "Kurz"}, {4, "Kurz"}},
-                     {1, 3, 5},
-                     1000},
+                     {1, 3, 5}},
         DeletionCase{"ByNameOneAndTwo",
                      kKurzAtOneAndTwo,
                      ByName("Kurz", {Char('j'), Char('j')}),
                      {{1, "Kurz"}, {2, "Kurz"}},
-                     {3},
-                     1000},
+                     {3}},
         DeletionCase{"ByNameKeepsThoseAnsweredN",
                      kKurzAtTwoAndFour,
                      ByName("Kurz", {Char('n'), Char('j')}),
                      {{2, "Kurz"}, {4, "Kurz"}},
-                     {1, 2, 3, 5},
-                     1000},
+                     {1, 2, 3, 5}},
         DeletionCase{"ByNameNobodyHas",
                      kKurzAtTwoAndFour,
                      ByName("Zorn", {Char('x')}),
                      {},
-                     {1, 2, 3, 4, 5},
-                     1000}),
+                     {1, 2, 3, 4, 5}}),
     [](const ::testing::TestParamInfo<DeletionCase>& info) { return info.param.title; });
 
 TEST(DeletionScreens, QuestionsAndNamePromptInTheDialogArea) {
@@ -152,15 +141,7 @@ TEST(DeletionScreens, QuestionsAndNamePromptInTheDialogArea) {
   EXPECT_EQ(WindowText(secondQuestion, kDialogArea, 7),
             FramedRow(3, "sollen, auswählen kann <J/N>? "));
 
-  const Screen& namePrompt = waits[first + 2];
-  EXPECT_EQ(WindowText(namePrompt, kDialogArea, 3),
-            FramedRow(3, "Geben Sie den zu löschenden Namen ein : "));
-  EXPECT_EQ(WindowText(namePrompt, kDialogArea, 5), FramedRow(2, ""));
-  EXPECT_EQ(WindowText(namePrompt, kDialogArea, 6), FramedRow(5, std::string(25, '-')));
-  EXPECT_EQ(WindowText(namePrompt, kDialogArea, 7), FramedRow(2, ""));
-  EXPECT_TRUE(namePrompt.CursorVisible());
-  EXPECT_EQ(namePrompt.CursorColumn(), 25);
-  EXPECT_EQ(namePrompt.CursorRow(), 8);
+  EXPECT_TRUE(LooksLike(waits[first + 2], "dialogs/screens/deletion_name_prompt.screen"));
 
   const Screen& shown = waits[first + 7];  // after the four letters and Enter
   EXPECT_EQ(WindowText(shown, kDialogArea, 4), FramedRow(3, "Satznummer : 2"));

@@ -7,6 +7,8 @@
 
 #include "program/main_screen.h"
 #include "shell/main_menu.h"
+#include "support/dialog_driver.h"
+#include "support/screen_picture.h"
 #include "support/test_program.h"
 #include "text/cp437.h"
 
@@ -41,8 +43,6 @@ TEST(AddressEntryTest, TypedAddressesAreAppendedInOrder) {
                                                     "e 1",
                                                     "12345 K\x94ln", "0221 123"}));
   EXPECT_EQ(t.Address(3), (std::vector<std::string>(5, "")));
-  EXPECT_EQ(t.program.stateCode, 200);
-  EXPECT_EQ(t.program.lastKey, 'n');
   EXPECT_EQ(t.console.KeysLeft(), 0u);
 }
 
@@ -54,15 +54,7 @@ TEST(AddressEntryTest, FormShowsTitleNumberAndLabelsWhereTheyBelong) {
   t.console.OnWait([&](const Screen& s) { atQuestion = s; });
   TypeAddress(t, {"Meier", "Anna", "Weg 2", "1000 Berlin", ""});
   EXPECT_THROW(RunAddressEntry(t.program), ScriptExhausted);  // stops at the first question
-  EXPECT_EQ(RowText(atQuestion, 4, 33, 51), "< Adresseneingabe >");
-  EXPECT_EQ(InnerRow(atQuestion, 3).substr(2, 14), "Satznummer : 8");
-  EXPECT_EQ(InnerRow(atQuestion, 6).substr(2, 15), "Name    : Meier");
-  EXPECT_EQ(InnerRow(atQuestion, 8).substr(2, 14), "Vorname : Anna");
-  EXPECT_EQ(InnerRow(atQuestion, 10).substr(2, 15), "Strasse : Weg 2");
-  EXPECT_EQ(InnerRow(atQuestion, 12).substr(2, 21), "PLZ/Ort : 1000 Berlin");
-  EXPECT_EQ(InnerRow(atQuestion, 14).substr(2, 11), "Telefon :  ");
-  EXPECT_EQ(InnerRow(atQuestion, 17).substr(2, 26), "Eingabe wiederholen <J/N>?");
-  EXPECT_FALSE(atQuestion.CursorVisible());
+  EXPECT_TRUE(testing::LooksLike(atQuestion, "dialogs/screens/entry_form.screen"));
 }
 
 TEST(AddressEntryTest, TextsAreCutToThirtyCharacters) {
@@ -121,17 +113,7 @@ TEST(AddressEntryTest, MainScreenIsBackWithTheNewCountAndTheItemHighlighted) {
   t.RunMenuUntilKeysRunOut();
   EXPECT_EQ(t.program.rememberedIndex, 2);
 
-  TestProgram reference;
-  reference.AddAddress("A");
-  reference.AddAddress("B");
-  reference.StartUp();
-  reference.program.table.recordCount = 2;  // start-up empties the counters
-  reference.program.table.lastFieldIndex = 6;
-  SelectMainWindow(reference.program);
-  RedrawStatusAndMenu(reference.program);
-  reference.console.Press(keys::kDown);
-  reference.RunMenuUntilKeysRunOut();
-  EXPECT_EQ(testing::FirstDifference(reference.console.GetScreen(), t.console.GetScreen()), "");
+  EXPECT_EQ(testing::FirstDifference(testing::MainScreenWith(2, 2), t.console.GetScreen()), "");
   EXPECT_EQ(RowText(t.console.GetScreen(), 4, 50, 61), "Einträge : 2");
 }
 

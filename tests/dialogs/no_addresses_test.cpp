@@ -2,7 +2,7 @@
 // box, then the main screen as it was, with the chosen item highlighted.
 #include <gtest/gtest.h>
 
-#include "dialog_driver.h"
+#include "support/dialog_driver.h"
 
 namespace krt::testing {
 namespace {
@@ -15,8 +15,7 @@ class NoAddresses : public ::testing::TestWithParam<int> {};
 
 TEST_P(NoAddresses, ShowsOnlyTheBoxForTwoSecondsAndReturns) {
   const int item = GetParam();
-  DialogDriver d({});
-  d.GetProgram().stateCode = 42;
+  DialogDriver d;
   d.OpenMenuItem(item).Run();
 
   // The screens kept: the menu's key waits, the pause, the next menu pass.
@@ -31,7 +30,6 @@ TEST_P(NoAddresses, ShowsOnlyTheBoxForTwoSecondsAndReturns) {
     }
   }
   EXPECT_EQ(FirstDifference(d.Before(), d.After()), "");
-  EXPECT_EQ(d.GetProgram().stateCode, 1000);
   EXPECT_EQ(d.GetProgram().rememberedIndex, item);
 }
 

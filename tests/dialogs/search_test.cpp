@@ -2,12 +2,12 @@
 // the not-found message, and the refusal without addresses.
 #include <gtest/gtest.h>
 
-#include "dialog_driver.h"
+#include "support/dialog_driver.h"
+#include "support/screen_picture.h"
+#include "text/cp437.h"
 
 namespace krt::testing {
 namespace {
-
-constexpr int kSearchItem = 3;
 
 TEST(SearchShowAll, PagesThroughEveryAddressNumberedByPosition) {
   DialogDriver d({{"Adler", "Anna", "Amselweg 1", "11111 Aue", "0111"},
@@ -18,27 +18,8 @@ TEST(SearchShowAll, PagesThroughEveryAddressNumberedByPosition) {
 
   EXPECT_EQ(d.ShownAddresses(kDialogArea),
             (std::vector<ShownAddress>{{1, "Adler"}, {2, "Berg"}, {3, "Claus"}}));
-  const Screen& question = d.Waits()[kSearchItem];
-  EXPECT_EQ(WindowText(question, kDialogArea, 1), TitledEdge(15, "< Adressensuche >"));
-  EXPECT_EQ(WindowText(question, kDialogArea, 3),
-            FramedRow(3, "Sollen alle Adressen gezeigt werden <J/N>?"));
-  EXPECT_TRUE(question.CursorVisible());
-
-  const Screen& second = d.Waits()[kSearchItem + 2];
-  const std::vector<std::pair<int, std::string>> expectedRows = {
-      {3, FramedRow(3, "")},
-      {4, FramedRow(3, "Satznummer : 2")},
-      {7, FramedRow(3, "Name    : Berg")},
-      {9, FramedRow(3, "Vorname : Bernd")},
-      {11, FramedRow(3, "Strasse : Birkenweg 2")},
-      {13, FramedRow(3, "PLZ/Ort : 22222 Bad")},
-      {15, FramedRow(3, "Telefon : 0222")},
-      {18, FramedRow(3, "Bitte RETURN-Taste drücken...")}};
-  for (const auto& [row, text] : expectedRows) {
-    EXPECT_EQ(WindowText(second, kDialogArea, row), text) << "row " << row;
-  }
-  EXPECT_FALSE(second.CursorVisible());
-  EXPECT_EQ(d.GetProgram().stateCode, 0);
+  EXPECT_TRUE(LooksLike(d.Waits()[kSearchItem], "dialogs/screens/search_question.screen"));
+  EXPECT_TRUE(LooksLike(d.Waits()[kSearchItem + 2], "dialogs/screens/search_address.screen"));
   EXPECT_EQ(FirstDifference(d.Before(), d.After()), "");
   EXPECT_EQ(d.GetProgram().rememberedIndex, kSearchItem);
 }
@@ -81,8 +62,6 @@ TEST_P(SearchByName, ShowsExactlyTheAddressesWhoseSurnameEqualsTheTypedName) {
     if (WindowText(screen, kDialogArea, 3, 2).starts_with(messageStart)) messageShown = true;
   }
   EXPECT_EQ(messageShown, c.shown.empty());
-  EXPECT_EQ(d.GetProgram().stateCode, 1000);
-  EXPECT_EQ(d.GetProgram().table.searchName, Utf8ToCp437(c.typed));
   EXPECT_EQ(FirstDifference(d.Before(), d.After()), "");
 }
 
@@ -106,13 +85,8 @@ TEST(SearchNotFound, MessageEndsInNineBlanks) {
   DialogDriver d({{"Meier"}, {"Huber"}});
   d.OpenMenuItem(kSearchItem).Press({keys::Char('n')}).TypeLine("Schmidt");
   d.Press({keys::Char('q')}).Run();
-  const Screen& message = d.Waits().at(d.Waits().size() - 2);
-  EXPECT_EQ(RowText(message, 6, 20, 65),
-            "║ Den Eintrag Schmidt nicht gefunden." + std::string(9, ' '));
-  EXPECT_EQ(RowText(message, 7, 20, 20), "║");
-  EXPECT_EQ(WindowText(message, kDialogArea, 5), FramedRow(2, ""));
-  EXPECT_EQ(WindowText(message, kDialogArea, 6), FramedRow(2, ""));
-  EXPECT_EQ(WindowText(message, kDialogArea, 18), FramedRow(3, "Bitte RETURN-Taste drücken..."));
+  EXPECT_TRUE(
+      LooksLike(d.Waits().at(d.Waits().size() - 2), "dialogs/screens/search_not_found.screen"));
   EXPECT_EQ(FirstDifference(d.Before(), d.After()), "");
 }
 

@@ -8,15 +8,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "file_dialog_driver.h"
 #include "posix/posix_file_system.h"
+#include "support/dialog_driver.h"
+#include "support/screen_picture.h"
+#include "text/cp437.h"
 
 namespace krt::testing {
 namespace {
 
-const std::string kHyphens(33, '-');
-const std::vector<AddressFields> kTwoAddresses = {{"Meier", "Hans", "Weg 1", "1234 Ort", "01"},
-                                                  {"Schulz", "Eva", "", "", ""}};
+const std::vector<AddressTexts> kTwoAddresses = {{"Meier", "Hans", "Weg 1", "1234 Ort", "01"},
+                                                 {"Schulz", "Eva", "", "", ""}};
 
 // "F" and 7 give "F7": built by appending, which keeps GCC's -Wrestrict quiet.
 std::string Numbered(std::string_view prefix, int number, std::string_view suffix = "") {
@@ -38,49 +39,19 @@ std::string AddressesFile(int count) {
 
 TEST(LoadDialog, ShowsFrameDirectoryAndPromptWhenNoFileIsThere) {
   MemoryFileSystem files;
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.OpenMenuItem(kLoadItem).Run();
 
-  const Screen& prompt = d.Prompt();
-  EXPECT_EQ(DialogRow(prompt, 1), "╔" + std::string() + "══════════════════════" +
-                                      "< Einlesen der Adressen >" + "═══════════════════════╗");
-  EXPECT_EQ(DialogRow(prompt, 2), FramedDialogRow());
-  EXPECT_EQ(DialogRow(prompt, 3), FramedDialogRow({{3, "Dateiname: "}}));
-  EXPECT_EQ(DialogRow(prompt, 4), FramedDialogRow({{3, kHyphens}}));
-  EXPECT_EQ(DialogRow(prompt, 5), FramedDialogRow({{3, "C:\\KRT"}}));
-  EXPECT_EQ(DialogRow(prompt, 6), FramedDialogRow({{5, "Keine *.KRT Dateien vorhanden."}}));
-  for (int row = 7; row <= 16; ++row) EXPECT_EQ(DialogRow(prompt, row), FramedDialogRow()) << row;
-  EXPECT_EQ(
-      DialogRow(prompt, 17), "╚" + std::string() + [] {
-        std::string edge;
-        for (int i = 0; i < 70; ++i) edge += "═";
-        return edge;
-      }() + "╝");
-
-  for (int row = kFileDialog.top; row <= kFileDialog.bottom; ++row) {
-    for (int column = kFileDialog.left; column <= kFileDialog.right; ++column) {
-      ASSERT_EQ(prompt.At(column, row).attribute, 0x07) << column << "," << row;
-    }
-  }
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    for (int column = 1; column <= Screen::kColumns; ++column) {
-      const bool inside = column >= kFileDialog.left && column <= kFileDialog.right &&
-                          row >= kFileDialog.top && row <= kFileDialog.bottom;
-      if (inside) continue;
-      ASSERT_EQ(prompt.At(column, row), d.Before().At(column, row)) << column << "," << row;
-    }
-  }
-  EXPECT_EQ(prompt.CursorColumn(), 5 + 14);
-  EXPECT_EQ(prompt.CursorRow(), 4 + 2);
-  EXPECT_TRUE(prompt.CursorVisible());
+  EXPECT_TRUE(LooksLike(d.Prompt(), "files/screens/load_no_files.screen"));
 }
 
 TEST(LoadDialog, CutsTheDirectoryTo30Characters) {
   MemoryFileSystem files;
   files.directory = "/home/anwender/adressen/privat/verein";
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.OpenMenuItem(kLoadItem).Run();
-  EXPECT_EQ(DialogRow(d.Prompt(), 5), FramedDialogRow({{3, "/home/anwender/adressen/privat"}}));
+  EXPECT_EQ(WindowRowText(d.Prompt(), kFileDialog, 5),
+            FramedRow(kFileDialog, {{3, "/home/anwender/adressen/privat"}}));
 }
 
 TEST(LoadDialog, ListsTenNamesPerColumnAndWritesThe41stOverTheFirst) {
@@ -88,31 +59,23 @@ TEST(LoadDialog, ListsTenNamesPerColumnAndWritesThe41stOverTheFirst) {
   files.Put("LONGNAME.KRT", "");
   for (int i = 2; i <= 40; ++i) files.Put(Numbered("F", i, ".KRT"), "");
   files.Put("B.KRT", "");
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.OpenMenuItem(kLoadItem).Run();
 
-  const Screen& prompt = d.Prompt();
-  EXPECT_EQ(
-      DialogRow(prompt, 6),
-      FramedDialogRow({{3, "B.KRTAME.KRT"}, {21, "F11.KRT"}, {39, "F21.KRT"}, {57, "F31.KRT"}}));
-  EXPECT_EQ(DialogRow(prompt, 7),
-            FramedDialogRow({{3, "F2.KRT"}, {21, "F12.KRT"}, {39, "F22.KRT"}, {57, "F32.KRT"}}));
-  EXPECT_EQ(DialogRow(prompt, 15),
-            FramedDialogRow({{3, "F10.KRT"}, {21, "F20.KRT"}, {39, "F30.KRT"}, {57, "F40.KRT"}}));
-  EXPECT_EQ(DialogRow(prompt, 16), FramedDialogRow());
+  EXPECT_TRUE(LooksLike(d.Prompt(), "files/screens/load_41_files.screen"));
 }
 
 TEST(LoadDialog, WritesALongNameNoFurtherThanTheFrame) {
   MemoryFileSystem files;
   for (int i = 1; i <= 30; ++i) files.Put(Numbered("F", i, ".KRT"), "");
   files.Put("A-NAME-OF-TWENTY-SIX-CHARS.KRT", "");
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.OpenMenuItem(kLoadItem).Run();
-  EXPECT_EQ(
-      DialogRow(d.Prompt(), 6),
-      FramedDialogRow({{3, "F1.KRT"}, {21, "F11.KRT"}, {39, "F21.KRT"}, {57, "A-NAME-OF-TWENT"}}));
-  EXPECT_EQ(DialogRow(d.Prompt(), 7),
-            FramedDialogRow({{3, "F2.KRT"}, {21, "F12.KRT"}, {39, "F22.KRT"}}));
+  EXPECT_EQ(WindowRowText(d.Prompt(), kFileDialog, 6),
+            FramedRow(kFileDialog,
+                      {{3, "F1.KRT"}, {21, "F11.KRT"}, {39, "F21.KRT"}, {57, "A-NAME-OF-TWENT"}}));
+  EXPECT_EQ(WindowRowText(d.Prompt(), kFileDialog, 7),
+            FramedRow(kFileDialog, {{3, "F2.KRT"}, {21, "F12.KRT"}, {39, "F22.KRT"}}));
 }
 
 struct TypedName {
@@ -125,14 +88,14 @@ class LoadDialogName : public ::testing::TestWithParam<TypedName> {};
 TEST_P(LoadDialogName, OpensTheFirstEightCharactersWithLettersInCapitals) {
   MemoryFileSystem files;
   files.Put(Utf8ToCp437(GetParam().fileName), OneAddressFile("Geladen"));
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kLoadItem).TypeLine(GetParam().typed).Run();
 
   EXPECT_EQ(Cp437ToUtf8(d.GetProgram().currentFileName), GetParam().fileName);
   EXPECT_EQ(d.GetProgram().table.recordCount, 1);
   EXPECT_EQ(d.Surname(1), "Geladen");
   EXPECT_TRUE(d.Pauses().empty());
-  EXPECT_EQ(FirstDifference(d.After(), MainScreenAfter(GetParam().fileName, 1, kLoadItem)), "");
+  EXPECT_EQ(FirstDifference(d.After(), MainScreenWith(1, kLoadItem, GetParam().fileName)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, LoadDialogName,
@@ -146,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Typed, LoadDialogName,
 TEST(LoadDialog, StarAloneCancelsAndRestoresTheNameAfterFailedAttempts) {
   MemoryFileSystem files;
   files.Put("NEU.KRT", OneAddressFile("Neu"));
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kLoadItem).TypeLine("nix").TypeLine("*").Run();
 
   EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
@@ -159,7 +122,7 @@ TEST(LoadDialog, StarAloneCancelsAndRestoresTheNameAfterFailedAttempts) {
 
 TEST(LoadDialog, CancelsWithAnEmptyTableAsWell) {
   MemoryFileSystem files;
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.OpenMenuItem(kLoadItem).TypeLine("*").Run();
   EXPECT_EQ(d.GetProgram().currentFileName, "NONAME.KRT");
   EXPECT_EQ(d.GetProgram().table.recordCount, 0);
@@ -169,11 +132,12 @@ TEST(LoadDialog, CancelsWithAnEmptyTableAsWell) {
 TEST(LoadDialog, ShowsAWrongNameForTwoSecondsAndStartsAgain) {
   MemoryFileSystem files;
   files.Put("A.KRT", "");
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.OpenMenuItem(kLoadItem).TypeLine("nix").TypeLine("").TypeLine("*").Run();
 
   ASSERT_EQ(d.Pauses().size(), 2u);
   EXPECT_EQ(d.Console().ElapsedMilliseconds(), 4000);
+  EXPECT_TRUE(LooksLike(d.Pauses()[0], "files/screens/load_wrong_name.screen"));
   for (const Screen& pause : d.Pauses()) {
     EXPECT_EQ(RowText(pause, 11, 20, 58), "╔═════════════════════════════════════╗");
     EXPECT_EQ(RowText(pause, 12, 20, 58), MessageBoxRow(5, "Dateiname falsch eingegeben."));
@@ -194,7 +158,7 @@ TEST(LoadDialog, RefusesANameWithASlashLikeAWrongName) {
   std::ofstream(directory / "A" / "B.KRT", std::ios::binary) << OneAddressFile("Versteckt");
 
   PosixFileSystem files(directory);
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kLoadItem).TypeLine("a/b").TypeLine("*").Run();
   fs::remove_all(directory);
 
@@ -207,7 +171,7 @@ TEST(LoadDialog, RefusesANameWithASlashLikeAWrongName) {
 TEST(LoadDialog, ShowsADriveThatIsNotReadyAsDiskError) {
   MemoryFileSystem files;
   files.failOpenWith = kDriveNotReady;
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.Holding(kTwoAddresses).OpenMenuItem(kLoadItem).TypeLine("a").TypeLine("*").Run();
 
   ASSERT_EQ(d.Pauses().size(), 1u);
@@ -222,7 +186,7 @@ TEST(LoadDialog, KeepsTheAddressesWhenTheFileCannotBeRead) {
     MemoryFileSystem files;
     files.Put("NEU.KRT", OneAddressFile("Neu"));
     files.failReadWith = code;
-    FileDialogDriver d(files);
+    DialogDriver d(files);
     d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kLoadItem).TypeLine("neu").Run();
 
     ASSERT_EQ(d.Pauses().size(), 1u);
@@ -239,7 +203,7 @@ TEST(LoadDialog, KeepsTheAddressesWhenTheFileCannotBeRead) {
 TEST(LoadDialog, LoadsTheFirst400AddressesOfALongerFileAndSaysSo) {
   MemoryFileSystem files;
   files.Put("GROSS.KRT", AddressesFile(401));
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.Holding(kTwoAddresses).OpenMenuItem(kLoadItem).TypeLine("gross").Run();
 
   ASSERT_EQ(d.Pauses().size(), 1u);
@@ -247,18 +211,18 @@ TEST(LoadDialog, LoadsTheFirst400AddressesOfALongerFileAndSaysSo) {
             MessageBoxRow(2, "Nur die ersten 400 Adressen geladen."));
   EXPECT_EQ(d.GetProgram().table.recordCount, 400);
   EXPECT_EQ(d.Surname(400), "N400");
-  EXPECT_EQ(FirstDifference(d.After(), MainScreenAfter("GROSS.KRT", 400, kLoadItem)), "");
+  EXPECT_EQ(FirstDifference(d.After(), MainScreenWith(400, kLoadItem, "GROSS.KRT")), "");
 }
 
 TEST(LoadDialog, LoadsAnEmptyFileAsNoAddresses) {
   MemoryFileSystem files;
   files.Put("LEER.KRT", "");
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kLoadItem).TypeLine("leer").Run();
   EXPECT_EQ(d.GetProgram().table.recordCount, 0);
   EXPECT_EQ(d.GetProgram().table.lastFieldIndex, -4);
   EXPECT_EQ(RowText(d.After(), 4, 15, 59), "Aktuelle Datei : LEER.KRT        Einträge : 0");
-  EXPECT_EQ(FirstDifference(d.After(), MainScreenAfter("LEER.KRT", 0, kLoadItem)), "");
+  EXPECT_EQ(FirstDifference(d.After(), MainScreenWith(0, kLoadItem, "LEER.KRT")), "");
 }
 
 class LoadFromDirectory : public ::testing::Test {
@@ -281,11 +245,12 @@ class LoadFromDirectory : public ::testing::Test {
 TEST_F(LoadFromDirectory, ListsAndOpensAFileWhoseNameIsNotInCapitals) {
   Put("schulz.krt", OneAddressFile("Schulz"));
   PosixFileSystem files(directory);
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.OpenMenuItem(kLoadItem).TypeLine("schulz").Run();
-  EXPECT_EQ(DialogRow(d.Prompt(), 6), FramedDialogRow({{3, "schulz.krt"}}));
-  EXPECT_EQ(DialogRow(d.Prompt(), 5),
-            FramedDialogRow({{3, Cp437ToUtf8(Utf8ToCp437(directory.string()).substr(0, 30))}}));
+  EXPECT_EQ(WindowRowText(d.Prompt(), kFileDialog, 6), FramedRow(kFileDialog, {{3, "schulz.krt"}}));
+  EXPECT_EQ(
+      WindowRowText(d.Prompt(), kFileDialog, 5),
+      FramedRow(kFileDialog, {{3, Cp437ToUtf8(Utf8ToCp437(directory.string()).substr(0, 30))}}));
   EXPECT_EQ(d.GetProgram().currentFileName, "SCHULZ.KRT");
   EXPECT_EQ(d.Surname(1), "Schulz");
 }
@@ -295,7 +260,7 @@ TEST_F(LoadFromDirectory, ReportsAFileItMayNotOpenAndKeepsTheAddresses) {
   Put("GEHEIM.KRT", OneAddressFile("Geheim"));
   std::filesystem::permissions(directory / "GEHEIM.KRT", std::filesystem::perms::none);
   PosixFileSystem files(directory);
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.Holding(kTwoAddresses, "ALT.KRT")
       .OpenMenuItem(kLoadItem)
       .TypeLine("geheim")

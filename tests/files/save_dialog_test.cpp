@@ -13,14 +13,16 @@
 #include <iostream>
 #include <iterator>
 
-#include "file_dialog_driver.h"
 #include "files/load_dialog.h"
 #include "posix/posix_file_system.h"
+#include "support/dialog_driver.h"
+#include "support/screen_picture.h"
+#include "text/cp437.h"
 
 namespace krt::testing {
 namespace {
 
-const std::vector<AddressFields> kTwoAddresses = {
+const std::vector<AddressTexts> kTwoAddresses = {
     {"Meier", "Hans", "Hauptstraße 1", "12345 Köln", "0221 123"}, {" Schulz ", "", "", "", ""}};
 // The two addresses as the file holds them: five lines each, CR LF after every line, code page
 // 437 (ß 225, ö 148).
@@ -33,46 +35,30 @@ TEST(SaveDialog, AsksForTheNameInTheLoadDialogsFrame) {
   MemoryFileSystem files;
   files.Put("ALT.KRT", "");
   files.Put("NOTIZ.TXT", "");
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.Holding(kTwoAddresses).OpenMenuItem(kSaveItem).Run();
 
-  const Screen& prompt = d.Prompt();
-  EXPECT_EQ(DialogRow(prompt, 1),
-            "╔══════════════════════< Speichern der Adressen >══════════════════════╗");
-  EXPECT_EQ(DialogRow(prompt, 2),
-            FramedDialogRow({{3, "2 Adressen werden gespeichert. Unter welchem Namen?"}}));
-  EXPECT_EQ(DialogRow(prompt, 3), FramedDialogRow({{3, "Dateiname: "}}));
-  EXPECT_EQ(DialogRow(prompt, 4), FramedDialogRow({{3, std::string(33, '-')}}));
-  EXPECT_EQ(DialogRow(prompt, 5), FramedDialogRow({{3, "C:\\KRT"}}));
-  EXPECT_EQ(DialogRow(prompt, 6), FramedDialogRow({{3, "ALT.KRT"}}));
-  EXPECT_EQ(DialogRow(prompt, 16),
-            FramedDialogRow({{3, "Name ohne .KRT eingeben und Return drücken, * führt zurück."}}));
-  EXPECT_EQ(DialogRow(prompt, 17).substr(0, 6), "╚═");
-  EXPECT_EQ(prompt.CursorColumn(), 5 + 14);
-  EXPECT_EQ(prompt.CursorRow(), 4 + 2);
-  EXPECT_TRUE(prompt.CursorVisible());
-  // Rows 21 to 25 with the frame's bottom edge and the shadow are never drawn over.
-  for (int row = 21; row <= Screen::kRows; ++row) {
-    EXPECT_EQ(RowText(prompt, row), RowText(d.Before(), row)) << row;
-  }
+  EXPECT_TRUE(LooksLike(d.Prompt(), "files/screens/save_prompt.screen"));
 }
 
 TEST(SaveDialog, SaysWhatIsSavedForOneAddressAndForNone) {
   MemoryFileSystem files;
-  FileDialogDriver one(files);
+  DialogDriver one(files);
   one.Holding({{"A"}}).OpenMenuItem(kSaveItem).Run();
-  EXPECT_EQ(DialogRow(one.Prompt(), 2),
-            FramedDialogRow({{3, "1 Adresse wird gespeichert. Unter welchem Namen?"}}));
-  EXPECT_EQ(DialogRow(one.Prompt(), 6), FramedDialogRow({{5, "Keine *.KRT Dateien vorhanden."}}));
-  FileDialogDriver none(files);
+  EXPECT_EQ(WindowRowText(one.Prompt(), kFileDialog, 2),
+            FramedRow(kFileDialog, {{3, "1 Adresse wird gespeichert. Unter welchem Namen?"}}));
+  EXPECT_EQ(WindowRowText(one.Prompt(), kFileDialog, 6),
+            FramedRow(kFileDialog, {{5, "Keine *.KRT Dateien vorhanden."}}));
+  DialogDriver none(files);
   none.OpenMenuItem(kSaveItem).Run();
-  EXPECT_EQ(DialogRow(none.Prompt(), 2),
-            FramedDialogRow({{3, "Keine Adressen vorhanden: gespeichert wird eine leere Datei."}}));
+  EXPECT_EQ(WindowRowText(none.Prompt(), kFileDialog, 2),
+            FramedRow(kFileDialog,
+                      {{3, "Keine Adressen vorhanden: gespeichert wird eine leere Datei."}}));
 }
 
 TEST(SaveDialog, WritesTheFileAndShowsItsNameOnTheMainScreen) {
   MemoryFileSystem files;
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.Holding(kTwoAddresses).OpenMenuItem(kSaveItem).TypeLine("meier").Run();
 
   ASSERT_NE(files.Find("MEIER.KRT"), nullptr);
@@ -81,7 +67,7 @@ TEST(SaveDialog, WritesTheFileAndShowsItsNameOnTheMainScreen) {
   EXPECT_EQ(d.GetProgram().currentFileName, "MEIER.KRT");
   EXPECT_EQ(d.GetProgram().table.recordCount, 2);
   EXPECT_TRUE(d.Pauses().empty());
-  EXPECT_EQ(FirstDifference(d.After(), MainScreenAfter("MEIER.KRT", 2, kSaveItem)), "");
+  EXPECT_EQ(FirstDifference(d.After(), MainScreenWith(2, kSaveItem, "MEIER.KRT")), "");
   EXPECT_FALSE(d.After().CursorVisible());
 }
 
@@ -94,7 +80,7 @@ class SaveDialogName : public ::testing::TestWithParam<TypedName> {};
 
 TEST_P(SaveDialogName, WritesTheFirstEightCharactersWithLettersInCapitals) {
   MemoryFileSystem files;
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.Holding(kTwoAddresses).OpenMenuItem(kSaveItem).TypeLine(GetParam().typed).Run();
   const std::string name = Utf8ToCp437(GetParam().fileName);
   ASSERT_NE(files.Find(name), nullptr);
@@ -109,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Typed, SaveDialogName,
 
 TEST(SaveDialog, StarAloneWritesNothingAndLeavesTheScreenAsItWas) {
   MemoryFileSystem files;
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("*").Run();
   EXPECT_TRUE(files.files.empty());
   EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
@@ -118,7 +104,7 @@ TEST(SaveDialog, StarAloneWritesNothingAndLeavesTheScreenAsItWas) {
 
 TEST(SaveDialog, RefusesAnEmptyNameAndASlashAndAsksAgain) {
   MemoryFileSystem files;
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("").TypeLine("a/b");
   d.TypeLine("*").Run();
   ASSERT_EQ(d.Pauses().size(), 2u);
@@ -133,7 +119,7 @@ TEST(SaveDialog, RefusesAnEmptyNameAndASlashAndAsksAgain) {
 TEST(SaveDialog, ReplacesAnExistingFileOnlyAfterYes) {
   MemoryFileSystem files;
   files.Put("MEIER.KRT", "alt\r\n");
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.Holding(kTwoAddresses).OpenMenuItem(kSaveItem).TypeLine("meier");
   d.Press({keys::Char('J'), keys::Char('N'), keys::kEnter, keys::Char('n')});
   d.TypeLine("meier").Press({keys::Char('j')}).Run();
@@ -141,9 +127,9 @@ TEST(SaveDialog, ReplacesAnExistingFileOnlyAfterYes) {
   // The question stands on the hint row, with the cursor hidden.
   const std::size_t question = d.PromptIndex() + 6;  // after the keys m e i e r Enter
   ASSERT_GT(d.Waits().size(), question);
-  EXPECT_EQ(
-      DialogRow(d.Waits()[question], 16),
-      FramedDialogRow({{3, "MEIER.KRT gibt es schon. Ersetzen (alte als MEIER.BAK) <J/N>?"}}));
+  EXPECT_EQ(WindowRowText(d.Waits()[question], kFileDialog, 16),
+            FramedRow(kFileDialog,
+                      {{3, "MEIER.KRT gibt es schon. Ersetzen (alte als MEIER.BAK) <J/N>?"}}));
   EXPECT_FALSE(d.Waits()[question].CursorVisible());
   // After n the dialog asks for a name again, as at first.
   const std::size_t again = question + 4;  // J N Enter n
@@ -158,7 +144,7 @@ TEST(SaveDialog, ReplacesAnExistingFileOnlyAfterYes) {
 TEST(SaveDialog, AnsweringNoKeepsTheFileAndTheName) {
   MemoryFileSystem files;
   files.Put("MEIER.KRT", "alt\r\n");
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("meier");
   d.Press({keys::Char('n')}).TypeLine("*").Run();
   EXPECT_EQ(*files.Find("MEIER.KRT"), "alt\r\n");
@@ -169,17 +155,17 @@ TEST(SaveDialog, AnsweringNoKeepsTheFileAndTheName) {
 TEST(SaveDialog, SavesAnEmptyTableAsAnEmptyFile) {
   MemoryFileSystem files;
   files.Put("LEER.KRT", "alt\r\n");
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.OpenMenuItem(kSaveItem).TypeLine("leer").Press({keys::Char('j')}).Run();
   EXPECT_EQ(*files.Find("LEER.KRT"), "");
   EXPECT_EQ(d.GetProgram().currentFileName, "LEER.KRT");
-  EXPECT_EQ(FirstDifference(d.After(), MainScreenAfter("LEER.KRT", 0, kSaveItem)), "");
+  EXPECT_EQ(FirstDifference(d.After(), MainScreenWith(0, kSaveItem, "LEER.KRT")), "");
 }
 
 TEST(SaveDialog, WritesAFullTableAs2000Lines) {
   MemoryFileSystem files;
-  FileDialogDriver d(files);
-  d.Holding(std::vector<AddressFields>(400, AddressFields{"Name", "Vorname", "", "Ort", "1"}));
+  DialogDriver d(files);
+  d.Holding(std::vector<AddressTexts>(400, AddressTexts{"Name", "Vorname", "", "Ort", "1"}));
   d.OpenMenuItem(kSaveItem).TypeLine("voll").Run();
   ASSERT_NE(files.Find("VOLL.KRT"), nullptr);
   std::string expected;
@@ -199,7 +185,7 @@ TEST_P(SaveDialogFailure, SaysSoKeepsEverythingAndAsksAgain) {
   MemoryFileSystem files;
   files.Put("MEIER.KRT", "alt\r\n");
   files.failSaveWith = GetParam().code;
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("meier");
   d.Press({keys::Char('j')}).TypeLine("*").Run();
 
@@ -246,11 +232,11 @@ class SaveToDirectory : public ::testing::Test {
   }
   // Saves the two addresses as MEIER, answering yes to the replace question, then cancels the
   // attempt that follows a failure.
-  void SaveMeier(FileDialogDriver& d) {
+  void SaveMeier(DialogDriver& d) {
     d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("meier");
     d.Press({keys::Char('j')}).TypeLine("*").Run();
   }
-  void ExpectNothingChanged(FileDialogDriver& d) {
+  void ExpectNothingChanged(DialogDriver& d) {
     ASSERT_EQ(d.Pauses().size(), 1u);
     EXPECT_EQ(Content("MEIER.KRT"), oldBytes);
     EXPECT_EQ(EntryCount(), 1u) << "a temporary file or a backup was left";
@@ -266,23 +252,21 @@ class SaveToDirectory : public ::testing::Test {
 
 TEST_F(SaveToDirectory, WritesTheFileThatTheLoadDialogReadsBack) {
   PosixFileSystem files(directory);
-  FileDialogDriver save(files);
+  DialogDriver save(files);
   SaveMeier(save);
   EXPECT_EQ(Content("MEIER.KRT"), kTwoAddressesFile);
   EXPECT_EQ(Content("MEIER.BAK"), oldBytes);
 
-  FileDialogDriver load(files);
+  DialogDriver load(files);
   load.OpenMenuItem(kLoadItem).TypeLine("meier").Run();
   EXPECT_EQ(load.GetProgram().currentFileName, "MEIER.KRT");
-  ASSERT_EQ(load.GetProgram().table.recordCount, 2);
-  for (int index = 1; index <= 10; ++index) {
-    EXPECT_EQ(load.GetProgram().table.Field(index), save.GetProgram().table.Field(index)) << index;
-  }
+  EXPECT_EQ(HeldAddresses(load.Test()), HeldAddresses(save.Test()));
+  EXPECT_EQ(load.GetProgram().table.recordCount, 2);
 }
 
 TEST_F(SaveToDirectory, KeepsTheOldFileWhenTheDiskIsFull) {
   PosixFileSystem files(directory);
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
   rlimit small = saved;
@@ -305,7 +289,7 @@ TEST_F(SaveToDirectory, KeepsTheOldFileInAReadOnlyDirectory) {
   }
   std::filesystem::permissions(directory, std::filesystem::perms(0555));
   PosixFileSystem files(directory);
-  FileDialogDriver d(files);
+  DialogDriver d(files);
   SaveMeier(d);
   ExpectNothingChanged(d);
   EXPECT_EQ(RowText(d.Pauses()[0], 12, 20, 58),

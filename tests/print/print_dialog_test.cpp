@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "program/main_screen.h"
+#include "support/screen_picture.h"
 #include "support/test_program.h"
 #include "text/cp437.h"
 
@@ -22,12 +23,10 @@ using testing::WindowRowText;
 constexpr Window kPrintWindow{18, 9, 59, 16};
 constexpr std::uint8_t kNormal = 0x07;
 constexpr std::uint8_t kBar = 0x70;
-constexpr std::uint8_t kBlinkingLightGrey = 0x87;
 
 // What the user saw each time the program waited.
 struct Snapshot {
   Screen screen;
-  int stateCode;
   long elapsedMs;
 };
 
@@ -65,12 +64,6 @@ std::string WindowLine(std::vector<std::pair<int, std::string>> texts) {
   return Cp437ToUtf8(line);
 }
 
-std::string Repeated(const std::string& text, int count) {
-  std::string result;
-  for (int i = 0; i < count; ++i) result += text;
-  return result;
-}
-
 class PrintDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,7 +73,7 @@ class PrintDialogTest : public ::testing::Test {
     t.AddAddress("");
     ShowCount();
     t.console.OnWait([this](const Screen& screen) {
-      waits.push_back({screen, t.program.stateCode, t.console.ElapsedMilliseconds()});
+      waits.push_back({screen, t.console.ElapsedMilliseconds()});
     });
   }
 
@@ -133,27 +126,8 @@ class PrintDialogTest : public ::testing::Test {
 TEST_F(PrintDialogTest, DrawsThePrintBoxWithThePortList) {
   OpenDialog();
   Run();
-  const Screen& screen = waits[5].screen;  // the first wait of the port list
-  EXPECT_EQ(RowText(screen, 7, 27, 55), std::string(29, ' '));
-  EXPECT_EQ(RowText(screen, 8, 17, 60),
-            "╔" + Repeated("═", 14) + "< Druckmenü >" + Repeated("═", 15) + "╗");
-  const std::vector<std::string> inner = {WindowLine({}),
-                                          WindowLine({{32, "LPT1"}}),
-                                          WindowLine({{5, "Wo ist Ihr"}, {32, "LPT2"}}),
-                                          WindowLine({{5, "Drucker an-"}, {32, "LPT3"}}),
-                                          WindowLine({{5, "geschlossen ?"}, {32, "COM1"}}),
-                                          WindowLine({{32, "COM2"}}),
-                                          WindowLine({{32, "COM3"}}),
-                                          WindowLine({{32, "COM4"}})};
-  for (int row = 1; row <= 8; ++row) {
-    EXPECT_EQ(RowText(screen, 8 + row, 17, 60), "║" + inner[row - 1] + "║") << "row " << row;
-  }
-  EXPECT_EQ(RowText(screen, 17, 17, 60), "╚" + Repeated("═", 42) + "╝");
-  for (int column = 49; column <= 52; ++column) {
-    EXPECT_EQ(screen.At(column, 10).attribute, kBar);
-    EXPECT_EQ(screen.At(column, 11).attribute, kNormal);
-  }
-  EXPECT_EQ(screen.At(22, 11).attribute, kNormal);
+  // The first wait of the port list.
+  EXPECT_TRUE(testing::LooksLike(waits[5].screen, "print/screens/port_list.screen"));
 }
 
 struct PortCase {
@@ -175,11 +149,10 @@ TEST_P(PortChoice, EnterOpensThePortUnderTheBar) {
     const bool barHere = WindowRowText(atEnter, kPrintWindow, row).substr(31, 4) == GetParam().port;
     EXPECT_EQ(atEnter.At(49, 8 + row).attribute, barHere ? kBar : kNormal) << "row " << row;
   }
-  // Then the first question, with the port open and stateCode 0.
+  // Then the first question, with the port open.
   const Snapshot& question = waits.back();
   EXPECT_EQ(WindowRowText(question.screen, kPrintWindow, 2),
             WindowLine({{1, "Möchten Sie alle Adressen drucken <J/N> ?"}}));
-  EXPECT_EQ(question.stateCode, 0);
 }
 
 const std::vector<Key> kSevenDowns(7, kDown);
@@ -216,7 +189,6 @@ TEST_F(PrintDialogTest, WithNoAddressesOnlyTheBoxShowsAndNoPortOpens) {
   t.console.Press({kDown, kDown, kDown, kDown, kEnter});
   Run();
   EXPECT_TRUE(t.ports.opened.empty());
-  EXPECT_EQ(t.program.stateCode, 1000);
   bool boxShown = false;
   for (const Snapshot& snapshot : waits) {
     boxShown |= RowText(snapshot.screen, 12, 24, 56) == "Es sind keine Adressen vorhanden.";
@@ -234,7 +206,6 @@ TEST_F(PrintDialogTest, PrintAllSendsTheProbeAndEightLinesPerAddress) {
   ASSERT_EQ(OnlyPort().lines.size(), 25u);
   EXPECT_EQ(OnlyPort().lines[4].size(), 32u);  // a 30-character street
   EXPECT_EQ(OnlyPort().lines[19], "  ");       // an empty first name
-  EXPECT_EQ(t.program.stateCode, 0);
   ExpectDialogLeftCleanly();
 }
 
@@ -250,7 +221,6 @@ TEST_F(PrintDialogTest, SecondQuestionFollowsTheFirstAnsweredN) {
             WindowLine({{2, "daß man die Adressen, die gedruckt werden"}}));
   EXPECT_EQ(WindowRowText(second.screen, kPrintWindow, 4),
             WindowLine({{2, "sollen, auswählen kann <J/N> ?"}}));
-  EXPECT_EQ(second.stateCode, 1254);
 }
 
 TEST_F(PrintDialogTest, ChooseRunShowsEachAddressAndPrintsThoseAnsweredJ) {
@@ -294,7 +264,6 @@ TEST_F(PrintDialogTest, ByNamePrintingTheSeventhAddressNumbersIt7) {
             kProbe + Printed(7, {"Zander", "Anna", "Ring 7", "10115 Berlin", "030 7777"}));
   const Snapshot* prompt = FirstWaitShowing(2, "Geben Sie den zu druckenden Namen ein :");
   ASSERT_NE(prompt, nullptr);
-  EXPECT_EQ(prompt->stateCode, 123);
   EXPECT_EQ(WindowRowText(prompt->screen, kPrintWindow, 5),
             WindowLine({{3, "-------------------------"}}));
   ExpectDialogLeftCleanly();
@@ -337,7 +306,6 @@ TEST_F(PrintDialogTest, ByNameWithoutMatchSaysSoAndWaitsForAKey) {
             WindowLine({{2, " Den Eintrag Nobody nicht gefunden.     "}}));
   EXPECT_EQ(WindowRowText(message, kPrintWindow, 8), WindowLine({{3, "Bitte Taste drücken..."}}));
   EXPECT_EQ(OnlyPort().writesAttempted, 0);
-  EXPECT_EQ(t.program.stateCode, 123);
   ExpectDialogLeftCleanly();
 }
 
@@ -354,13 +322,7 @@ TEST_F(PrintDialogTest, NotReadyNoticeBlinksAndPrintingStartsWhenReady) {
   Run();
   const Snapshot* notice = FirstWaitShowing(3, "DRUCKER EINSCHALTEN !");
   ASSERT_NE(notice, nullptr);
-  EXPECT_EQ(WindowRowText(notice->screen, kPrintWindow, 3),
-            WindowLine({{10, "DRUCKER EINSCHALTEN !"}}));
-  for (int column = 27; column <= 47; ++column) {
-    EXPECT_EQ(notice->screen.At(column, 11).attribute, kBlinkingLightGrey) << column;
-  }
-  EXPECT_EQ(notice->screen.At(26, 11).attribute, kNormal);
-  EXPECT_EQ(notice->screen.At(48, 11).attribute, kNormal);
+  EXPECT_TRUE(testing::LooksLike(notice->screen, "print/screens/printer_off.screen"));
   // No key was needed, no probe was printed twice, and the printer was asked about every 200 ms.
   EXPECT_EQ(OnlyPort().lines, kAllThree);
   EXPECT_EQ(OnlyPort().writesAttempted, 28);

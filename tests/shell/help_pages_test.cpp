@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/screen_picture.h"
 #include "support/test_program.h"
 
 namespace krt {
@@ -384,13 +385,20 @@ TEST_P(EveryItemTest, ShowsEachPageInTheFrameAndReturnsToTheSameMenu) {
   ExpectLooksSame(menuAfter, menuBefore, "the menu after the help");
   EXPECT_EQ(HighlightedItem(menuAfter), help.item);
   EXPECT_EQ(test_.program.rememberedIndex, help.item);
-  EXPECT_EQ(test_.program.rememberedRow, 2 * help.item + 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(HelpPages, EveryItemTest, ::testing::ValuesIn(HelpCases()),
                          [](const ::testing::TestParamInfo<HelpCase>& info) {
                            return "Item" + std::to_string(info.param.item);
                          });
+
+// The first page of item 1 as the user sees it: the frame with the green title, the item's
+// text on the bar colours, the page and its prompt.
+TEST_F(HelpPagesTest, FirstPageOfTheFirstItemIsThePicture) {
+  const std::vector<Screen> screens = Run({keys::kF1});
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_TRUE(testing::LooksLike(screens[1], "shell/screens/help_item1_page1.screen"));
+}
 
 // A cursor or function key gives two codes: its 0 ends the page, its key code ends the next
 // page or, after the last page, acts in the menu.

@@ -41,8 +41,6 @@ TEST_P(MenuBar, MovesAsTheKeysSay) {
   for (const Key key : GetParam().keys) t.console.Press(key);
   EXPECT_FALSE(t.RunMenuUntilKeysRunOut());
   EXPECT_EQ(HighlightedItems(t.console.GetScreen()), std::vector<int>{GetParam().highlighted});
-  EXPECT_EQ(t.program.barIndex, GetParam().highlighted);
-  EXPECT_EQ(t.program.barRow, 2 * GetParam().highlighted + 3);
 }
 
 using namespace keys;
@@ -82,7 +80,6 @@ TEST(MainMenuTest, AfterAnActionTheSameItemIsHighlightedAgain) {
   t.console.Type("*\r");          // cancels the save dialog once it asks for a name
   t.RunMenuUntilKeysRunOut();
   EXPECT_EQ(t.program.rememberedIndex, 6);
-  EXPECT_EQ(t.program.rememberedRow, 15);
 }
 
 TEST(MainMenuTest, LastItemEndsWithACleanScreenAndTheCursorShown) {
@@ -91,7 +88,6 @@ TEST(MainMenuTest, LastItemEndsWithACleanScreenAndTheCursorShown) {
   t.AddAddress("Meier");
   t.console.Press({keys::kUp, keys::kEnter});
   EXPECT_TRUE(t.RunMenuUntilKeysRunOut());
-  EXPECT_EQ(t.program.stateCode, kStateEndProgram);
   const Screen& screen = t.console.GetScreen();
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {

@@ -40,17 +40,18 @@ std::string BrokenInvariant(const Program& program, const Screen& screen) {
   if (table.lastFieldIndex != 5 * table.recordCount - 4) {
     out << "lastFieldIndex " << table.lastFieldIndex << " for " << table.recordCount;
   }
-  for (int index = 1; index <= AddressTable::kFieldCount; ++index) {
-    if (table.Field(index).size() > AddressTable::kFieldLength) out << "field " << index;
+  for (int record = 1; record <= AddressTable::kCapacity; ++record) {
+    for (const std::string& text : table.Address(record)) {
+      if (text.size() > AddressTable::kFieldLength) out << "a text of address " << record;
+    }
   }
   const Window& window = screen.CurrentWindow();
   if (screen.CursorColumn() < window.left || screen.CursorColumn() > window.right ||
       screen.CursorRow() < window.top || screen.CursorRow() > window.bottom) {
     out << "cursor outside the window";
   }
-  if (program.rememberedIndex < 1 || program.rememberedIndex > 7 ||
-      program.rememberedRow != 2 * program.rememberedIndex + 3) {
-    out << "remembered bar " << program.rememberedIndex << "/" << program.rememberedRow;
+  if (program.rememberedIndex < 1 || program.rememberedIndex > 7) {
+    out << "remembered bar " << program.rememberedIndex;
   }
   return out.str();
 }

@@ -93,7 +93,7 @@ bool TestProgram::RunMenuUntilKeysRunOut() {
   try {
     do {
       RunMenuPass(program);
-    } while (program.stateCode != kStateEndProgram);
+    } while (!program.endChosen);
     ShutDown(program);
     return true;
   } catch (const ScriptExhausted&) {
@@ -108,16 +108,13 @@ void TestProgram::AddAddress(std::string_view surname, std::string_view firstNam
   table.AppendAddress();
   const std::string_view texts[] = {surname, firstName, street, postcodeCity, phone};
   for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-    table.SetField(table.lastFieldIndex + k, Utf8ToCp437(texts[k]));
+    table.SetText(table.recordCount, k, Utf8ToCp437(texts[k]));
   }
 }
 
 std::vector<std::string> TestProgram::Address(int record) const {
-  std::vector<std::string> texts;
-  for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-    texts.push_back(program.table.Field(5 * record - 4 + k));
-  }
-  return texts;
+  const AddressTable::Texts texts = program.table.Address(record);
+  return std::vector<std::string>(texts.begin(), texts.end());
 }
 
 std::string RowText(const Screen& screen, int row, int fromColumn, int toColumn) {

@@ -65,10 +65,15 @@ class RecordingPrinterPorts : public PrinterPorts {
 };
 
 struct TestProgram {
+  // A program with its files in memory (`files`).
+  TestProgram() : program(console, files, ports) {}
+  // A program with its files elsewhere, e.g. in a real directory.
+  explicit TestProgram(FileSystem& otherFiles) : program(console, otherFiles, ports) {}
+
   ScriptedConsole console;
   MemoryFileSystem files;
   RecordingPrinterPorts ports;
-  Program program{console, files, ports};
+  Program program;
 
   // Start-up as the real program does it: the main screen painted, the menu not yet running.
   void StartUp();

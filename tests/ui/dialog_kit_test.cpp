@@ -64,12 +64,11 @@ TEST(DialogKitTest, NoAddressesBoxShowsTwoSecondsAndTheMenuComesBack) {
   EXPECT_EQ(testing::FirstDifference(before, t.console.GetScreen()), "");
 }
 
-TEST(DialogKitTest, ReportNoAddressesRepaintsTheMenuAndSetsTheStateCode) {
+TEST(DialogKitTest, ReportNoAddressesRepaintsTheMenu) {
   TestProgram t;
   t.StartUp();
   const Screen before = t.console.GetScreen();
   ReportNoAddresses(t.program);
-  EXPECT_EQ(t.program.stateCode, kStateNoAddresses);
   EXPECT_EQ(testing::FirstDifference(before, t.console.GetScreen()), "");
   EXPECT_EQ(t.console.GetScreen().CurrentWindow(), (Window{3, 3, 78, 22}));
 }
@@ -81,8 +80,7 @@ TEST(DialogKitTest, WaitForYesNoTakesOnlyLowercaseJAndN) {
                      keys::kUp, keys::kDown, keys::Function(10)});
     t.console.Press({keys::Char(answer), keys::Char('z')});
     const Screen before = t.console.GetScreen();
-    t.program.lastKey = WaitForYesNo(t.program.console);
-    EXPECT_EQ(t.program.lastKey, answer);
+    EXPECT_EQ(WaitForYesNo(t.program.console), answer);
     EXPECT_EQ(t.console.KeysLeft(), 1u);
     EXPECT_TRUE(testing::SameCells(before, t.console.GetScreen())) << "nothing is echoed";
   }
@@ -93,8 +91,7 @@ TEST(DialogKitTest, WaitForYesNoTakesOnlyLowercaseJAndN) {
 TEST(DialogKitTest, WaitForYesNoPassesOverTheZeroOfAKey) {
   TestProgram t;
   t.console.Press({keys::kF1, keys::Char('n')});
-  t.program.lastKey = WaitForYesNo(t.program.console);
-  EXPECT_EQ(t.program.lastKey, 'n');
+  EXPECT_EQ(WaitForYesNo(t.program.console), 'n');
   EXPECT_EQ(t.console.KeysRead(), 2);
 }
 

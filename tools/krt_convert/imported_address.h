@@ -77,7 +77,6 @@ struct ImportOutcome {
 ImportOutcome FitAddresses(const std::vector<ImportedAddress>& addresses, AddressTable& table);
 
 // The labels of the five texts, as the program shows them.
-inline constexpr std::array<const char*, AddressTable::kFieldsPerAddress> kFieldLabels = {
-    "Name", "Vorname", "Strasse", "PLZ/Ort", "Telefon"};
+inline constexpr const auto& kFieldLabels = kFieldNames;
 
 }  // namespace krt::convert

@@ -1,0 +1,37 @@
+#include "devices/failure_reasons.h"
+
+#include <array>
+
+#include "devices/file_system.h"
+
+namespace krt {
+
+namespace {
+
+constexpr std::array<FailureReason, 6> kSaveFailures = {{
+    {kFileNotFound, "Schreibfehler", "Verzeichnis nicht gefunden"},
+    {kInvalidName, "Schreibfehler", "kein gültiger Dateiname"},
+    {kAccessDenied, "Kein Zugriff", "keine Berechtigung"},
+    {kDiskFull, "Datenträger voll", "kein Platz mehr auf dem Datenträger"},
+    {kWriteProtected, "Schreibschutz", "Dateisystem nur lesbar"},
+    {kDriveNotReady, "Diskettenfehler", "Ein-/Ausgabefehler"},
+}};
+
+constexpr FailureReason kWriteFailure = {kWriteFault, "Schreibfehler", ""};
+
+}  // namespace
+
+const FailureReason& SaveFailureReason(int code) {
+  for (const FailureReason& reason : kSaveFailures) {
+    if (reason.code == code) return reason;
+  }
+  return kWriteFailure;
+}
+
+std::string SaveFailureDetail(int code) {
+  const FailureReason& reason = SaveFailureReason(code);
+  if (!reason.detail.empty()) return std::string(reason.detail);
+  return std::string(reason.brief) + " " + std::to_string(code);
+}
+
+}  // namespace krt
