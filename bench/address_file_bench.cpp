@@ -33,7 +33,7 @@ std::unique_ptr<krt::AddressTable> FullTable() {
     const int n = table->recordCount;
     const std::string texts[] = {Numbered("Mustermann-", n), "Erika", Numbered("Hauptstrasse ", n),
                                  "12345 Musterstadt", Numbered("0221 / 123 45 ", n)};
-    for (int k = 0; k < 5; ++k) table->SetField(table->lastFieldIndex + k, texts[k]);
+    for (int k = 0; k < 5; ++k) table->SetText(table->recordCount, k, texts[k]);
   }
   return table;
 }

@@ -6,34 +6,21 @@ namespace krt {
 
 namespace {
 
-int FirstFieldOf(int record) {
+void CheckRecord(int record) {
   if (record < 1 || record > AddressTable::kCapacity) throw std::out_of_range("address number");
-  return (record - 1) * AddressTable::kFieldsPerAddress + 1;
 }
 
 }  // namespace
 
 AddressTable::Texts AddressTable::Address(int record) const {
-  return Texts(&fields_[FirstFieldOf(record) - 1], kFieldsPerAddress);
+  CheckRecord(record);
+  return Texts(addresses_[record - 1]);
 }
 
 void AddressTable::SetText(int record, int field, std::string_view text) {
+  CheckRecord(record);
   if (field < 0 || field >= kFieldsPerAddress) throw std::out_of_range("address text");
-  SetField(FirstFieldOf(record) + field, text);
-}
-
-std::string& AddressTable::MutableField(int index) {
-  if (index < 1 || index > kFieldCount) throw std::out_of_range("address field index");
-  return fields_[index - 1];
-}
-
-const std::string& AddressTable::Field(int index) const {
-  if (index < 1 || index > kFieldCount) throw std::out_of_range("address field index");
-  return fields_[index - 1];
-}
-
-void AddressTable::SetField(int index, std::string_view text) {
-  MutableField(index).assign(text.substr(0, kFieldLength));
+  addresses_[record - 1][field].assign(text.substr(0, kFieldLength));
 }
 
 // A removed or cleared address leaves one blank in each of its texts.
@@ -43,20 +30,17 @@ void AddressTable::BlankSlot(int record) {
 
 void AddressTable::ResetTable() {
   recordCount = 0;
-  lastFieldIndex = -4;
 }
 
 bool AddressTable::AppendAddress() {
   if (IsFull()) return false;
   ++recordCount;
-  lastFieldIndex += kFieldsPerAddress;
   return true;
 }
 
 void AddressTable::DiscardLastAddress() {
   if (recordCount == 0) return;
   --recordCount;
-  lastFieldIndex -= kFieldsPerAddress;
 }
 
 void AddressTable::ClearAllAddresses() {
@@ -73,7 +57,6 @@ void AddressTable::RemoveSlot(int record, int following) {
 
 void AddressTable::CommitRemovals(int removed) {
   recordCount -= removed;
-  lastFieldIndex -= kFieldsPerAddress * removed;
 }
 
 std::string FieldLabel(int field, std::size_t width) {

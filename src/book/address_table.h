@@ -17,7 +17,6 @@ class AddressTable {
  public:
   static constexpr int kCapacity = 400;
   static constexpr int kFieldsPerAddress = 5;
-  static constexpr int kFieldCount = kCapacity * kFieldsPerAddress;
   static constexpr std::size_t kFieldLength = 30;
 
   // The texts of an address, in this order everywhere: table, screens, files and printout.
@@ -26,18 +25,11 @@ class AddressTable {
 
   // Addresses held, 0 to 400.
   int recordCount = 0;
-  // The index of the last address's surname in the flat numbering of Field, 5 x recordCount - 4,
-  // kept for callers that still count in it.
-  int lastFieldIndex = -4;
 
   // The five texts of address r (1-based, up to the capacity).
   Texts Address(int record) const;
   // Stores text `field` (a FieldOffset) of address r, cut to 30 bytes.
   void SetText(int record, int field, std::string_view text);
-
-  // The texts in one flat numbering from 1 to 2000, address r at 5r-4 to 5r.
-  const std::string& Field(int index) const;
-  void SetField(int index, std::string_view text);
 
   bool IsFull() const { return recordCount >= kCapacity; }
 
@@ -53,10 +45,9 @@ class AddressTable {
   void CommitRemovals(int removed);
 
  private:
-  std::string& MutableField(int index);
   void BlankSlot(int record);
 
-  std::array<std::string, kFieldCount> fields_;
+  std::array<std::array<std::string, kFieldsPerAddress>, kCapacity> addresses_;
 };
 
 // The names of the five texts, in their order. The screens label the texts with them and the

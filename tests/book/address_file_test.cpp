@@ -92,7 +92,6 @@ TEST(AddressFileReader, GivesTheTableTheFormatDescribes) {
     const AddressFileReading reading = ReadAddressFile(c.bytes, *table);
     EXPECT_FALSE(reading.truncated);
     EXPECT_EQ(table->recordCount, static_cast<int>(c.expected.size()));
-    EXPECT_EQ(table->lastFieldIndex, 5 * table->recordCount - 4);
     EXPECT_EQ(AddressesOf(*table), c.expected);
   }
 }
@@ -104,7 +103,6 @@ TEST(AddressFileReader, ReplacesWhatTheTableHeld) {
   EXPECT_EQ(AddressesOf(*table), (std::vector<Address>{{"X", "", "", "", ""}}));
   ReadAddressFile("", *table);
   EXPECT_EQ(table->recordCount, 0);
-  EXPECT_EQ(table->lastFieldIndex, -4);
 }
 
 std::string FileOfAddresses(int count) {
@@ -126,7 +124,6 @@ TEST(AddressFileReader, KeepsTheFirst400AddressesOfALongerFile) {
   const AddressFileReading reading = ReadAddressFile(FileOfAddresses(401), *table);
   EXPECT_TRUE(reading.truncated);
   EXPECT_EQ(table->recordCount, 400);
-  EXPECT_EQ(table->lastFieldIndex, 1996);
   EXPECT_EQ(table->Address(1)[AddressTable::kSurname], "R1F1");
   EXPECT_EQ(table->Address(400)[AddressTable::kPhone], "R400F5");
 }

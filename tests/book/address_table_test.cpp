@@ -32,16 +32,14 @@ std::vector<std::string> Surnames(const AddressTable& table) {
 TEST(AddressTableTest, AppendTakesTheNextSlotAndDiscardGivesItBack) {
   AddressTable table;
   EXPECT_EQ(table.recordCount, 0);
-  EXPECT_EQ(table.lastFieldIndex, -4);
   ASSERT_TRUE(table.AppendAddress());
   EXPECT_EQ(table.recordCount, 1);
-  EXPECT_EQ(table.lastFieldIndex, 1);
   table.SetText(1, AddressTable::kSurname, "Meier");
   table.DiscardLastAddress();
   EXPECT_EQ(table.recordCount, 0);
-  EXPECT_EQ(table.lastFieldIndex, -4);
   table.AppendAddress();
-  EXPECT_EQ(table.lastFieldIndex, 1) << "the same slot is taken again";
+  EXPECT_EQ(table.recordCount, 1);
+  EXPECT_EQ(table.Address(1)[AddressTable::kSurname], "Meier") << "the same slot is taken again";
 }
 
 TEST(AddressTableTest, TextsAreCutToThirtyBytes) {
@@ -58,21 +56,16 @@ TEST(AddressTableTest, FourHundredAndFirstAddressIsRefusedAndNothingChanges) {
   EXPECT_TRUE(table.IsFull());
   EXPECT_FALSE(table.AppendAddress());
   EXPECT_EQ(table.recordCount, 400);
-  EXPECT_EQ(table.lastFieldIndex, 1996);
   EXPECT_EQ(table.Address(400)[AddressTable::kPhone], "last");
-  EXPECT_EQ(table.Field(2000), "last") << "the flat numbering ends at 2000";
   EXPECT_THROW(table.Address(401), std::out_of_range);
-  EXPECT_THROW(table.Field(2001), std::out_of_range);
 }
 
 TEST(AddressTableTest, ClearingBlanksTheListAndTheNextAppendStartsAtTheFront) {
   AddressTable table = TableOf({"A", "B", "C"});
   table.ClearAllAddresses();
   EXPECT_EQ(table.recordCount, 0);
-  EXPECT_EQ(table.lastFieldIndex, -4);
   EXPECT_EQ(table.Address(3)[AddressTable::kPhone], " ");
   table.AppendAddress();
-  EXPECT_EQ(table.lastFieldIndex, 1);
 }
 
 struct MatchCase {
@@ -143,7 +136,6 @@ TEST_P(DeletionByBrowsing, ShowsEveryAddressOnceAndKeepsTheOrder) {
   table.CommitRemovals(removed);
   EXPECT_EQ(shown, c.shownNames);
   EXPECT_EQ(Surnames(table), c.remaining);
-  EXPECT_EQ(table.lastFieldIndex, 5 * table.recordCount - 4);
   for (int r = 1; r <= table.recordCount; ++r) {
     const AddressTable::Texts texts = table.Address(r);
     EXPECT_EQ(texts[AddressTable::kPhone], texts[AddressTable::kSurname] + "4")
@@ -185,7 +177,6 @@ TEST(AddressRunTest, AfterARemovalTheAddressThatMovedUpIsNextWithItsOldNumber) {
   EXPECT_EQ(table.Address(5)[AddressTable::kSurname], "E") << "the old last slot keeps a copy";
   table.CommitRemovals(1);
   EXPECT_EQ(table.recordCount, 4);
-  EXPECT_EQ(table.lastFieldIndex, 16);
 }
 
 // A deletion by name: only matching positions are shown, each removal committed at once.
@@ -213,7 +204,6 @@ TEST_P(DeletionByName, RemovesEveryMatchAndShowsItsStartPosition) {
   EXPECT_EQ(run.ShownCount(), static_cast<int>(c.shownPositions.size()));
   EXPECT_EQ(shown, c.shownPositions);
   EXPECT_EQ(Surnames(table), c.remaining);
-  EXPECT_EQ(table.lastFieldIndex, 5 * table.recordCount - 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -38,8 +38,6 @@ TEST_P(Deletion, RemovesTheAddressesAnsweredWithJ) {
   std::vector<std::vector<std::string>> kept;
   for (const int position : c.keptPositions) kept.push_back(TextsOf(c.addresses[position - 1]));
   EXPECT_EQ(HeldAddresses(d.Test()), kept);
-  const AddressTable& table = d.GetProgram().table;
-  EXPECT_EQ(table.lastFieldIndex, 5 * table.recordCount - 4);
   const std::string count = std::to_string(c.keptPositions.size());
   EXPECT_EQ(TrimRight(RowText(d.After(), 4, 50, 65)), "Einträge : " + count);
   EXPECT_EQ(FirstDifference(d.After(), MainScreenWith(int(c.keptPositions.size()), 4)), "");

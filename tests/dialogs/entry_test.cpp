@@ -37,7 +37,6 @@ TEST(AddressEntryTest, TypedAddressesAreAppendedInOrder) {
   t.console.Type("nn");
   RunAddressEntry(t.program);
   EXPECT_EQ(t.program.table.recordCount, 3);
-  EXPECT_EQ(t.program.table.lastFieldIndex, 11);
   EXPECT_EQ(t.Address(2), (std::vector<std::string>{"M\x81ller", "J\x81rgen",
                                                     "Hauptstra\xE1"
                                                     "e 1",
@@ -131,7 +130,6 @@ TEST(AddressEntryTest, TheFourHundredAndFirstFormIsRefusedWithAMessage) {
   RunAddressEntry(t.program);
   EXPECT_EQ(t.program.table.recordCount, 400);
   EXPECT_EQ(t.Address(400)[0], "Letzte");
-  EXPECT_EQ(t.program.table.lastFieldIndex, 1996);
   EXPECT_EQ(message, "║  Mehr als 400 Adressen gehen nicht. ║");
   EXPECT_EQ(t.console.ElapsedMilliseconds(), 2000);
   EXPECT_EQ(RowText(t.console.GetScreen(), 4, 50, 63), "Einträge : 400");

@@ -220,7 +220,6 @@ TEST(LoadDialog, LoadsAnEmptyFileAsNoAddresses) {
   DialogDriver d(files);
   d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kLoadItem).TypeLine("leer").Run();
   EXPECT_EQ(d.GetProgram().table.recordCount, 0);
-  EXPECT_EQ(d.GetProgram().table.lastFieldIndex, -4);
   EXPECT_EQ(RowText(d.After(), 4, 15, 59), "Aktuelle Datei : LEER.KRT        Einträge : 0");
   EXPECT_EQ(FirstDifference(d.After(), MainScreenWith(0, kLoadItem, "LEER.KRT")), "");
 }

@@ -1,10 +1,12 @@
 // Arbitrary bytes as an address file: the reader never holds more than 400 addresses, never a
 // text longer than 30 bytes, and keeps its counters in step. What it read writes back to a file
 // that reads into the same table.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "book/address_file.h"
@@ -17,15 +19,18 @@ void Check(bool condition) {
 
 void CheckTable(const krt::AddressTable& table) {
   Check(table.recordCount >= 0 && table.recordCount <= krt::AddressTable::kCapacity);
-  Check(table.lastFieldIndex == 5 * table.recordCount - 4);
-  for (int index = 1; index <= 5 * table.recordCount; ++index) {
-    Check(table.Field(index).size() <= krt::AddressTable::kFieldLength);
+  for (int record = 1; record <= table.recordCount; ++record) {
+    for (const std::string& text : table.Address(record)) {
+      Check(text.size() <= krt::AddressTable::kFieldLength);
+    }
   }
 }
 
 bool HasLineOrDataEnd(const krt::AddressTable& table) {
-  for (int index = 1; index <= 5 * table.recordCount; ++index) {
-    if (table.Field(index).find_first_of("\r\x1a") != std::string::npos) return true;
+  for (int record = 1; record <= table.recordCount; ++record) {
+    for (const std::string& text : table.Address(record)) {
+      if (text.find_first_of("\r\x1a") != std::string::npos) return true;
+    }
   }
   return false;
 }
@@ -43,8 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto again = std::make_unique<krt::AddressTable>();
   krt::ReadAddressFile(krt::WriteAddressFile(*table), *again);
   Check(again->recordCount == table->recordCount);
-  for (int index = 1; index <= 5 * table->recordCount; ++index) {
-    Check(again->Field(index) == table->Field(index));
+  for (int record = 1; record <= table->recordCount; ++record) {
+    const auto texts = table->Address(record);
+    const auto textsAgain = again->Address(record);
+    Check(std::equal(texts.begin(), texts.end(), textsAgain.begin()));
   }
   return 0;
 }

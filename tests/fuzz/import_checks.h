@@ -31,10 +31,11 @@ inline void CheckImported(const convert::ParsedInput& parsed) {
   if ((outcome.firstUnwrittenLine > 0) != (outcome.addressCount > AddressTable::kCapacity)) {
     std::abort();
   }
-  for (int index = 1; index <= table.recordCount * AddressTable::kFieldsPerAddress; ++index) {
-    const std::string& text = table.Field(index);
-    if (text.size() > AddressTable::kFieldLength) std::abort();
-    if (text.find_first_of(std::string_view("\r\x1A", 2)) != std::string::npos) std::abort();
+  for (int record = 1; record <= table.recordCount; ++record) {
+    for (const std::string& text : table.Address(record)) {
+      if (text.size() > AddressTable::kFieldLength) std::abort();
+      if (text.find_first_of(std::string_view("\r\x1A", 2)) != std::string::npos) std::abort();
+    }
   }
   const std::string file = WriteAddressFile(table);
   AddressTable back;

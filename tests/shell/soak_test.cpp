@@ -37,9 +37,6 @@ std::string BrokenInvariant(const Program& program, const Screen& screen) {
   if (table.recordCount < 0 || table.recordCount > AddressTable::kCapacity) {
     out << "recordCount " << table.recordCount;
   }
-  if (table.lastFieldIndex != 5 * table.recordCount - 4) {
-    out << "lastFieldIndex " << table.lastFieldIndex << " for " << table.recordCount;
-  }
   for (int record = 1; record <= AddressTable::kCapacity; ++record) {
     for (const std::string& text : table.Address(record)) {
       if (text.size() > AddressTable::kFieldLength) out << "a text of address " << record;

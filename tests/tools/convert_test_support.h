@@ -20,7 +20,7 @@ inline AddressTable TableOfBytes(const std::vector<Texts>& addresses) {
   for (const auto& address : addresses) {
     table.AppendAddress();
     for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-      table.SetField(table.lastFieldIndex + k, address[k]);
+      table.SetText(table.recordCount, k, address[k]);
     }
   }
   return table;
@@ -40,7 +40,7 @@ inline std::vector<Texts> AddressesOf(const AddressTable& table) {
   for (int record = 1; record <= table.recordCount; ++record) {
     Texts texts;
     for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-      texts[k] = Cp437ToUtf8(table.Field(record * AddressTable::kFieldsPerAddress - 4 + k));
+      texts[k] = Cp437ToUtf8(table.Address(record)[k]);
     }
     addresses.push_back(texts);
   }

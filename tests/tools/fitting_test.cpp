@@ -50,7 +50,7 @@ TEST(FitAddressesTest, KeepsTheFirst400AndNamesTheChangedOnes) {
   EXPECT_EQ(outcome.addressCount, 401);
   EXPECT_EQ(outcome.firstUnwrittenLine, 402);
   EXPECT_EQ(table.recordCount, 400);
-  EXPECT_EQ(table.Field(2000), "Nr. 9");
+  EXPECT_EQ(table.Address(400)[AddressTable::kPhone], "Nr. 9");
   ASSERT_EQ(outcome.notes.size(), 2u);
   EXPECT_EQ(
       outcome.notes[0],
@@ -73,7 +73,7 @@ TEST(FitAddressesTest, LeavesOutAddressesWithNothingButBlanks) {
   EXPECT_EQ(outcome.addressCount, 1);
   EXPECT_EQ(outcome.firstUnwrittenLine, 0);
   ASSERT_EQ(table.recordCount, 1);
-  EXPECT_EQ(table.Field(5), "0711 1");
+  EXPECT_EQ(table.Address(1)[AddressTable::kPhone], "0711 1");
 }
 
 }  // namespace

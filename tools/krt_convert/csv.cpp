@@ -465,16 +465,16 @@ bool IsEmpty(const std::u32string& field) {
 std::string ExportCsv(const AddressTable& table, CsvStyle style) {
   const char separator = style == CsvStyle::kExcel ? ';' : ',';
   std::string out(style == CsvStyle::kExcel ? kByteOrderMark : "");
-  for (std::size_t k = 0; k < kFieldLabels.size(); ++k) {
+  for (std::size_t k = 0; k < kFieldNames.size(); ++k) {
     if (k > 0) out += separator;
-    out += kFieldLabels[k];
+    out += kFieldNames[k];
   }
   out += "\r\n";
   for (int record = 1; record <= table.recordCount; ++record) {
-    const int first = record * AddressTable::kFieldsPerAddress - 4;
+    const AddressTable::Texts address = table.Address(record);
     for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
       if (k > 0) out += separator;
-      AppendField(out, Cp437ToUtf8(table.Field(first + k)), separator);
+      AppendField(out, Cp437ToUtf8(address[k]), separator);
     }
     out += "\r\n";
   }
@@ -484,13 +484,13 @@ std::string ExportCsv(const AddressTable& table, CsvStyle style) {
 std::vector<std::string> FormulaWarnings(const AddressTable& table) {
   std::vector<std::string> warnings;
   for (int record = 1; record <= table.recordCount; ++record) {
-    const int first = record * AddressTable::kFieldsPerAddress - 4;
+    const AddressTable::Texts address = table.Address(record);
     for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-      const std::string& text = table.Field(first + k);
+      const std::string& text = address[k];
       if (!StartsFormula(text)) continue;
       warnings.push_back("Adresse " + std::to_string(record) + " (\"" +
-                         Cp437ToUtf8(table.Field(first)) + "\"), " + kFieldLabels[k] + " \"" +
-                         Cp437ToUtf8(text) +
+                         Cp437ToUtf8(address[AddressTable::kSurname]) + "\"), " +
+                         std::string(kFieldNames[k]) + " \"" + Cp437ToUtf8(text) +
                          "\": eine Tabellenkalkulation liest das als Formel (--to xlsx "
                          "schreibt es als Text)");
     }

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "devices/failure_reasons.h"
 #include "posix/posix_file_system.h"
 #include "posix/unique_fd.h"
 #include "text/cp437.h"
@@ -44,26 +45,6 @@ std::string Failure(const std::string& action, const std::string& path, int erro
   return action + " " + path + ": " + Reason(error);
 }
 
-// Why a save failed, from the code the file system reports.
-std::string SaveReason(const IoStatus& status) {
-  switch (status.code) {
-    case kFileNotFound:
-      return "Verzeichnis nicht gefunden";
-    case kInvalidName:
-      return "kein gültiger Dateiname";
-    case kAccessDenied:
-      return "keine Berechtigung";
-    case kDiskFull:
-      return "kein Platz mehr auf dem Datenträger";
-    case kWriteProtected:
-      return "Dateisystem nur lesbar";
-    case kDriveNotReady:
-      return "Ein-/Ausgabefehler";
-    default:
-      return "Schreibfehler " + std::to_string(status.code);
-  }
-}
-
 }  // namespace
 
 std::optional<std::string> ReadInput(const std::string& path, std::string& bytes) {
@@ -98,7 +79,7 @@ std::optional<std::string> WriteOutput(const std::string& path, std::string_view
       target.has_parent_path() ? PosixFileSystem(target.parent_path()) : PosixFileSystem();
   if (!replace && files.Exists(name)) return Failure("Schreiben von", path, EEXIST);
   const IoStatus saved = files.SaveFile(name, bytes);
-  if (!saved.Ok()) return "Schreiben von " + path + ": " + SaveReason(saved);
+  if (!saved.Ok()) return "Schreiben von " + path + ": " + SaveFailureDetail(saved.code);
   return std::nullopt;
 }
 

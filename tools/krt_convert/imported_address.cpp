@@ -174,13 +174,14 @@ ImportOutcome FitAddresses(const std::vector<ImportedAddress>& addresses, Addres
     }
     std::string changes;
     for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-      table.SetField(table.lastFieldIndex + k, fitted[k].bytes);
+      table.SetText(table.recordCount, k, fitted[k].bytes);
       if (!fitted[k].Changed()) continue;
       changes += changes.empty() ? "" : "; ";
-      changes += std::string(kFieldLabels[k]) + ": " + Describe(fitted[k]);
+      changes += std::string(kFieldNames[k]) + ": " + Describe(fitted[k]);
     }
     if (changes.empty()) continue;
-    const std::string surname = Cp437ToUtf8(table.Field(table.lastFieldIndex));
+    const std::string surname =
+        Cp437ToUtf8(table.Address(table.recordCount)[AddressTable::kSurname]);
     outcome.notes.push_back("Adresse " + std::to_string(table.recordCount) + " (Zeile " +
                             std::to_string(address.line) + ", \"" + surname + "\"): " + changes);
   }

@@ -76,7 +76,4 @@ struct ImportOutcome {
 // name every address whose texts were changed on the way.
 ImportOutcome FitAddresses(const std::vector<ImportedAddress>& addresses, AddressTable& table);
 
-// The labels of the five texts, as the program shows them.
-inline constexpr const auto& kFieldLabels = kFieldNames;
-
 }  // namespace krt::convert

@@ -56,8 +56,8 @@ std::string_view Trim(std::string_view text) {
 }
 
 // The name the phone lists the contact by.
-std::string FormattedName(const AddressTable& table, int first) {
-  const auto text = [&](int offset) { return Trim(table.Field(first + offset)); };
+std::string FormattedName(AddressTable::Texts address) {
+  const auto text = [&](int field) { return Trim(address[field]); };
   std::string name(text(AddressTable::kFirstName));
   if (!text(AddressTable::kSurname).empty()) {
     if (!name.empty()) name += ' ';
@@ -95,14 +95,12 @@ std::string UuidOf(std::string_view text) {
          digits.substr(16, 4) + "-" + digits.substr(20);
 }
 
-void AppendCard(std::string& out, const AddressTable& table, int first, std::string_view uid) {
-  const auto utf8 = [&](int offset) {
-    return EscapeText(Cp437ToUtf8(table.Field(first + offset)));
-  };
-  const auto field = [&](int offset) -> const std::string& { return table.Field(first + offset); };
+void AppendCard(std::string& out, AddressTable::Texts address, std::string_view uid) {
+  const auto utf8 = [&](int field) { return EscapeText(Cp437ToUtf8(address[field])); };
+  const auto field = [&](int field) -> const std::string& { return address[field]; };
   out += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
   AppendFolded(out, "UID:urn:uuid:" + std::string(uid));
-  AppendFolded(out, "FN:" + EscapeText(FormattedName(table, first)));
+  AppendFolded(out, "FN:" + EscapeText(FormattedName(address)));
   if (!field(AddressTable::kSurname).empty() || !field(AddressTable::kFirstName).empty()) {
     AppendFolded(
         out, "N:" + utf8(AddressTable::kSurname) + ";" + utf8(AddressTable::kFirstName) + ";;;");
@@ -520,19 +518,19 @@ VcardExport ExportVcard(const AddressTable& table, std::string_view source) {
   // Equal addresses in one file are told apart by how many came before them.
   std::map<std::string, int> seen;
   for (int record = 1; record <= table.recordCount; ++record) {
-    const int first = record * AddressTable::kFieldsPerAddress - 4;
+    const AddressTable::Texts address = table.Address(record);
     bool blank = true;
     std::string identity(source);
     for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-      blank = blank && IsBlank(table.Field(first + k));
-      identity += '\n' + table.Field(first + k);
+      blank = blank && IsBlank(address[k]);
+      identity += '\n' + address[k];
     }
     if (blank) {
       result.notes.push_back("Adresse " + std::to_string(record) + " ist leer: keine Karte");
       continue;
     }
     const int earlier = seen[identity]++;
-    AppendCard(result.bytes, table, first, UuidOf(identity + '\n' + std::to_string(earlier)));
+    AppendCard(result.bytes, address, UuidOf(identity + '\n' + std::to_string(earlier)));
   }
   return result;
 }

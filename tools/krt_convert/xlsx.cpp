@@ -74,14 +74,15 @@ lxw_error WriteSheet(lxw_workbook* workbook, const AddressTable& table) {
     return error;
   }
   for (lxw_col_t k = 0; k <= lastColumn; ++k) {
-    if (const lxw_error error = worksheet_write_string(sheet, 0, k, kFieldLabels[k], header)) {
+    if (const lxw_error error =
+            worksheet_write_string(sheet, 0, k, std::string(kFieldNames[k]).c_str(), header)) {
       return error;
     }
   }
   for (int record = 1; record <= table.recordCount; ++record) {
-    const int first = record * AddressTable::kFieldsPerAddress - 4;
+    const AddressTable::Texts address = table.Address(record);
     for (lxw_col_t k = 0; k <= lastColumn; ++k) {
-      const std::string utf8 = Cp437ToUtf8(table.Field(first + k));
+      const std::string utf8 = Cp437ToUtf8(address[k]);
       if (utf8.empty()) continue;
       if (const lxw_error error = worksheet_write_string(sheet, static_cast<lxw_row_t>(record), k,
                                                          utf8.c_str(), text)) {
