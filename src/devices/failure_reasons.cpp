@@ -31,7 +31,10 @@ const FailureReason& SaveFailureReason(int code) {
 std::string SaveFailureDetail(int code) {
   const FailureReason& reason = SaveFailureReason(code);
   if (!reason.detail.empty()) return std::string(reason.detail);
-  return std::string(reason.brief) + " " + std::to_string(code);
+  std::string detail(reason.brief);
+  detail += ' ';
+  detail += std::to_string(code);
+  return detail;
 }
 
 }  // namespace krt
