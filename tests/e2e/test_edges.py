@@ -9,7 +9,9 @@ import tempfile
 import time
 import unittest
 
-from krt_e2e import Krt, binary_path, check, format_screen, main, skip
+from krt_e2e import (Krt, address_file, binary_path, check, format_screen, main, read_file,
+                     skip, write_file)
+from test_faults import fill, small_filesystem
 
 OLD = [["Alt", "Anna", "Altweg 1", "11111 Altstadt", "0111"]]
 NEW = [["Neu", "Nina", "Neuweg 2", "22222 Neustadt", "0222"]]
@@ -18,22 +20,6 @@ NOGROUP = 65534
 # A group the user nobody is made a member of; the number needs no entry in /etc/group.
 OTHER_GROUP = 100
 NOTICE = "DRUCKER EINSCHALTEN !"
-
-
-def file_bytes(addresses):
-    """An address file: five lines per address, each with CR LF, in code page 437."""
-    return b"".join((text + "\r\n").encode("cp437") for address in addresses
-                    for text in address)
-
-
-def write(path, data):
-    with open(path, "wb") as f:
-        f.write(data)
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def load(k, name):
@@ -60,12 +46,22 @@ def save_over(k, name, bar_moves):
 
 def start_with_new_addresses(directory, **krt):
     """The program in `directory` with NEW loaded from NEU.KRT; the bar is on item 1."""
-    write(os.path.join(directory, "NEU.KRT"), file_bytes(NEW))
+    write_file(os.path.join(directory, "NEU.KRT"), address_file(NEW))
     k = Krt(cwd=directory, **krt)
     k.start()
     k.wait_for("Version 3.3")
     load(k, "neu")
     return k
+
+
+def check_kept(path, uid, gid, mode):
+    """The file has the new addresses and still the owner, group and mode it had."""
+    status = os.stat(path)
+    check(read_file(path) == address_file(NEW), f"{path} has the new addresses")
+    check((status.st_uid, status.st_gid) == (uid, gid),
+          f"owner and group stay {uid}:{gid}, not {status.st_uid}:{status.st_gid}")
+    check(stat.S_IMODE(status.st_mode) == mode,
+          f"the mode stays {mode:o}, not {stat.S_IMODE(status.st_mode):o}")
 
 
 def peak_memory_kib(pid):
@@ -81,10 +77,10 @@ class SaveTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as directory:
             os.mkdir(os.path.join(directory, "sub"))
             target = os.path.join(directory, "sub", "ECHT.KRT")
-            write(target, file_bytes(OLD))
+            write_file(target, address_file(OLD))
             os.symlink("sub/ECHT.KRT", os.path.join(directory, "ADR.KRT"))
             hard = os.path.join(directory, "HART.KRT")
-            write(hard, file_bytes(OLD))
+            write_file(hard, address_file(OLD))
             os.link(hard, os.path.join(directory, "AUCH.KRT"))
             k = start_with_new_addresses(directory)
             try:
@@ -96,15 +92,15 @@ class SaveTest(unittest.TestCase):
             link = os.path.join(directory, "ADR.KRT")
             check(os.path.islink(link) and os.readlink(link) == "sub/ECHT.KRT",
                   "ADR.KRT is still the link to sub/ECHT.KRT")
-            check(read(target) == file_bytes(NEW), "the link's target has the new addresses")
-            check(read(os.path.join(directory, "ADR.BAK")) == file_bytes(OLD),
+            check(read_file(target) == address_file(NEW), "the link's target has the new addresses")
+            check(read_file(os.path.join(directory, "ADR.BAK")) == address_file(OLD),
                   "ADR.BAK holds the old addresses")
             for name in ("HART.KRT", "AUCH.KRT"):
-                check(read(os.path.join(directory, name)) == file_bytes(NEW),
+                check(read_file(os.path.join(directory, name)) == address_file(NEW),
                       f"{name} has the new addresses")
             check(os.stat(hard).st_ino == os.stat(os.path.join(directory, "AUCH.KRT")).st_ino,
                   "HART.KRT and AUCH.KRT are still one file")
-            check(read(os.path.join(directory, "HART.BAK")) == file_bytes(OLD),
+            check(read_file(os.path.join(directory, "HART.BAK")) == address_file(OLD),
                   "HART.BAK holds the old addresses")
             leftovers = [n for d in (directory, os.path.join(directory, "sub"))
                          for n in os.listdir(d) if n.startswith(".krt-")]
@@ -115,7 +111,7 @@ class SaveTest(unittest.TestCase):
             skip("only root can save a file of another user")
         with tempfile.TemporaryDirectory() as directory:
             path = os.path.join(directory, "FREMD.KRT")
-            write(path, file_bytes(OLD))
+            write_file(path, address_file(OLD))
             os.chown(path, NOBODY, NOGROUP)
             os.chmod(path, 0o640)
             k = start_with_new_addresses(directory)
@@ -123,12 +119,7 @@ class SaveTest(unittest.TestCase):
                 save_over(k, "fremd", bar_moves=5)
             finally:
                 k.close()
-            status = os.stat(path)
-            check(read(path) == file_bytes(NEW), "FREMD.KRT has the new addresses")
-            check((status.st_uid, status.st_gid) == (NOBODY, NOGROUP),
-                  f"owner and group stay nobody:nogroup, not {status.st_uid}:{status.st_gid}")
-            check(stat.S_IMODE(status.st_mode) == 0o640,
-                  f"the mode stays 0640, not {stat.S_IMODE(status.st_mode):o}")
+            check_kept(path, NOBODY, NOGROUP, 0o640)
 
     def test_a_user_saving_a_file_of_a_shared_group_keeps_the_group(self):
         if os.geteuid() != 0:
@@ -148,7 +139,7 @@ class SaveTest(unittest.TestCase):
                 f.write("#!/bin/sh\nexec " + " ".join(as_nobody) + f" {binary_path()}\n")
             os.chmod(wrapper, 0o755)
             path = os.path.join(directory, "GRUPPE.KRT")
-            write(path, file_bytes(OLD))
+            write_file(path, address_file(OLD))
             os.chown(path, NOBODY, OTHER_GROUP)
             os.chmod(path, 0o640)
             k = start_with_new_addresses(directory, binary=wrapper)
@@ -157,12 +148,7 @@ class SaveTest(unittest.TestCase):
                 save_over(k, "gruppe", bar_moves=5)
             finally:
                 k.close()
-            status = os.stat(path)
-            check(read(path) == file_bytes(NEW), "GRUPPE.KRT has the new addresses")
-            check((status.st_uid, status.st_gid) == (NOBODY, OTHER_GROUP),
-                  f"owner and group stay, not {status.st_uid}:{status.st_gid}")
-            check(stat.S_IMODE(status.st_mode) == 0o640,
-                  f"the mode stays 0640, not {stat.S_IMODE(status.st_mode):o}")
+            check_kept(path, NOBODY, OTHER_GROUP, 0o640)
 
     def test_saving_over_a_100_gb_file_keeps_it_as_bak_at_once(self):
         size = 100 << 30
@@ -170,7 +156,7 @@ class SaveTest(unittest.TestCase):
             huge = os.path.join(directory, "HUGE.KRT")
             try:
                 with open(huge, "wb") as f:
-                    f.write(file_bytes(OLD))
+                    f.write(address_file(OLD))
                     f.truncate(size)
             except OSError as error:
                 skip(f"this file system holds no sparse file of 100 GB: {error}")
@@ -190,10 +176,60 @@ class SaveTest(unittest.TestCase):
             backup = os.path.join(directory, "HUGE.BAK")
             check(os.stat(backup).st_size == size, "HUGE.BAK has the old size")
             with open(backup, "rb") as f:
-                check(f.read(len(file_bytes(OLD))) == file_bytes(OLD),
+                check(f.read(len(address_file(OLD))) == address_file(OLD),
                       "HUGE.BAK starts with the old addresses")
-            check(read(huge) == file_bytes(NEW), "HUGE.KRT has the new address")
+            check(read_file(huge) == address_file(NEW), "HUGE.KRT has the new address")
             check(peak_kib < 64 * 1024, f"the program stayed small: {peak_kib} KiB at its peak")
+
+
+class FullDiskTest(unittest.TestCase):
+    # Each file here fits in one page of a small tmpfs.
+    def test_room_for_the_new_file_is_enough_since_the_old_one_becomes_bak(self):
+        with small_filesystem(64 * 1024) as directory:
+            write_file(os.path.join(directory, "MEIER.KRT"), address_file(OLD))
+            write_file(os.path.join(directory, "MEIER.BAK"), b"older\r\n")
+            k = start_with_new_addresses(directory)
+            try:
+                fill(os.path.join(directory, "filler"), 1)
+                save_over(k, "meier", bar_moves=5)
+            finally:
+                k.close()
+            check(read_file(os.path.join(directory, "MEIER.KRT")) == address_file(NEW),
+                  "MEIER.KRT has the new address")
+            check(read_file(os.path.join(directory, "MEIER.BAK")) == address_file(OLD),
+                  "MEIER.BAK holds the old file")
+            check(sorted(os.listdir(directory)) == ["MEIER.BAK", "MEIER.KRT", "NEU.KRT", "filler"],
+                  f"no temporary file is left: {sorted(os.listdir(directory))}")
+
+    def test_a_file_with_two_names_is_left_whole_when_its_bak_does_not_fit(self):
+        message = "Fehler bei .BAK: nicht gespeichert."
+        with small_filesystem(64 * 1024) as directory:
+            meier = os.path.join(directory, "MEIER.KRT")
+            write_file(meier, address_file(OLD))
+            os.link(meier, os.path.join(directory, "AUCH.KRT"))
+            write_file(os.path.join(directory, "MEIER.BAK"), b"older\r\n")
+            k = start_with_new_addresses(directory)
+            try:
+                fill(os.path.join(directory, "filler"), 0)
+                files = sorted(os.listdir(directory))
+                for _ in range(5):
+                    k.press("Down")
+                k.press("Enter")
+                k.wait_for("< Speichern der Adressen >")
+                k.type("meier")
+                k.press("Enter")
+                k.wait_for("<J/N>?")
+                k.press("j")
+                k.wait_for(message)
+            finally:
+                k.close()
+            for name in ("MEIER.KRT", "AUCH.KRT"):
+                check(read_file(os.path.join(directory, name)) == address_file(OLD),
+                      f"{name} is unchanged")
+            check(read_file(os.path.join(directory, "MEIER.BAK")) == b"older\r\n",
+                  "the old MEIER.BAK is unchanged")
+            check(sorted(os.listdir(directory)) == files,
+                  f"files now {sorted(os.listdir(directory))}, before {files}")
 
 
 class PrinterTest(unittest.TestCase):
