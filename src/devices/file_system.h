@@ -3,6 +3,7 @@
 // current directory, never paths.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +11,21 @@
 namespace krt {
 
 // Where a file operation failed; the dialogs tell a refused name or a failed open from a failure
-// while reading or saving.
-enum class IoStep { kNone, kName, kOpen, kRead, kCreate, kWrite, kFlush, kBackup, kReplace };
+// while reading or saving. kNameTaken: a save of a new name found that a file of that name
+// appeared meanwhile (another program saved it first); nothing was replaced, and asking the
+// user whether to replace it is the way on.
+enum class IoStep {
+  kNone,
+  kName,
+  kOpen,
+  kRead,
+  kCreate,
+  kWrite,
+  kFlush,
+  kBackup,
+  kReplace,
+  kNameTaken
+};
 
 // The outcome of a file or device operation: code 0 is success. `detail` says what failed, in
 // words a user can act on.
@@ -28,6 +42,8 @@ constexpr int kInvalidName = 3;
 constexpr int kTooManyOpenFiles = 4;
 constexpr int kAccessDenied = 5;
 constexpr int kWriteFault = 29;
+// A file of the name exists already (with IoStep::kNameTaken).
+constexpr int kFileExists = 80;
 constexpr int kReadFailed = 100;
 constexpr int kDiskFull = 101;
 constexpr int kWriteProtected = 150;
@@ -64,11 +80,34 @@ class FileSystem {
   // from it only in case. A failure says whether the name or the open (kName, kOpen) or the
   // reading (kRead) failed; `bytes` is then unchanged.
   virtual IoStatus ReadWholeFile(const std::string& name, std::string& bytes) = 0;
+  // Reads the file from its start in chunks of bounded size, handing each to `consume`, which
+  // returns false to stop reading. Names and failures as for ReadWholeFile; a failure after
+  // some chunks were consumed has the step kRead. This default reads the whole file first; a
+  // file system for files of any size overrides it.
+  virtual IoStatus ReadFile(const std::string& name,
+                            const std::function<bool(std::string_view chunk)>& consume) {
+    std::string bytes;
+    const IoStatus status = ReadWholeFile(name, bytes);
+    if (status.Ok() && !bytes.empty()) consume(bytes);
+    return status;
+  }
   // True when an entry of exactly this name exists.
   virtual bool Exists(const std::string& name) = 0;
   // Replaces the file's contents so that a failure leaves the old file as it was; a replaced
-  // file is kept under BackupName(name), one generation.
+  // file is kept under BackupName(name), one generation. Where the name is free as the save
+  // begins, a file that appears there meanwhile is not replaced: that fails with kFileExists
+  // and the step kNameTaken.
   virtual IoStatus SaveFile(const std::string& name, std::string_view bytes) = 0;
+  // Saves under a name the caller found free (Exists was false), for the first save of a new
+  // name: a file of that name that is there now, or that appears while saving (another
+  // program saving the same name at the same moment), is never replaced. That fails with
+  // kFileExists and the step kNameTaken, and nothing is written; the caller can ask the user
+  // and then replace it with SaveFile. This default checks the name just before saving; a
+  // file system that can create a name atomically overrides it.
+  virtual IoStatus SaveNewFile(const std::string& name, std::string_view bytes) {
+    if (Exists(name)) return IoStatus{kFileExists, "the name exists already", IoStep::kNameTaken};
+    return SaveFile(name, bytes);
+  }
 };
 
 }  // namespace krt

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "devices/file_system.h"
@@ -11,10 +12,13 @@ namespace krt {
 
 // The printer cannot take the line now; nothing of it was taken, so it can be sent again.
 constexpr int kPrinterNotReady = 160;
-// The destination cannot take output at all (a print command that does not run); trying again
-// cannot help. The channel's Close says why.
+// The destination cannot take output at all (a print command that does not run, a path that
+// can never be written, such as a directory); trying again cannot help. The channel's Close
+// says why.
 constexpr int kPrinterFailed = 162;
 
+// A channel never leaves a print command running: one still running when the channel goes is
+// stopped as by Abort.
 class PrinterChannel {
  public:
   virtual ~PrinterChannel() = default;
@@ -23,7 +27,18 @@ class PrinterChannel {
   virtual IoStatus WriteTextLine(std::string_view cp437) = 0;
   // Sends what is held back and closes. A failure, also an earlier one of the destination,
   // comes with a German text for the user in `detail`, in UTF-8 (it may quote the system).
+  // It waits, a bounded time, for the destination to take the rest and for a print command to
+  // end, and stops a command that does not.
   virtual IoStatus Close() = 0;
+  // Closing without waiting, for a dialog that reads keys meanwhile: each call does what can
+  // be done at once and returns; std::nullopt while the destination still has to take the
+  // rest or a print command is still running, then the result Close would give (the same
+  // result on every later call). Call it repeatedly, with a short key poll between calls.
+  virtual std::optional<IoStatus> PollClose() { return Close(); }
+  // Gives up at once: what is held back is dropped and a print command is stopped (its whole
+  // process group: SIGTERM, a short grace, then SIGKILL). Returns at once; PollClose then
+  // reports the outcome ("... wurde abgebrochen.") once the command is gone.
+  virtual void Abort() {}
 };
 
 class PrinterPorts {

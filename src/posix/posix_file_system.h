@@ -1,11 +1,13 @@
 // Address files in a directory of the POSIX file system (the process's current directory by
 // default). Names reach the file system as UTF-8, so "MÜLLER.KRT" is a file a shell shows as
-// such; saving goes through a temporary file that is flushed and renamed over the target.
+// such. Reading goes in chunks of bounded size; saving keeps the old file, its links and its
+// owner (safe_save.h).
 #pragma once
 
 #include <filesystem>
 
 #include "devices/file_system.h"
+#include "posix/unique_fd.h"
 
 namespace krt {
 
@@ -22,19 +24,21 @@ class PosixFileSystem : public FileSystem {
   std::string GetCurrentDirectory() override;
   std::vector<std::string> FindAddressFiles() override;
   IoStatus ReadWholeFile(const std::string& name, std::string& bytes) override;
+  IoStatus ReadFile(const std::string& name,
+                    const std::function<bool(std::string_view chunk)>& consume) override;
   bool Exists(const std::string& name) override;
   IoStatus SaveFile(const std::string& name, std::string_view bytes) override;
+  IoStatus SaveNewFile(const std::string& name, std::string_view bytes) override;
 
  private:
   std::filesystem::path PathOf(std::string_view systemName) const;
   std::string DirectoryPath() const;
-  std::string NewTemporaryName();
   // The file system's name of the one regular file whose name matches `name` but for case.
   IoStatus FindByCaseInsensitiveName(const std::string& name, std::string& systemName);
-  IoStatus KeepBackup(const std::filesystem::path& target, const std::string& backupName);
+  // Opens the name for reading as ReadFile does.
+  IoStatus OpenToRead(const std::string& name, UniqueFd& file, std::string& systemName);
 
   std::filesystem::path directory_;  // empty: the process's current directory
-  unsigned temporarySerial_ = 0;
 };
 
 }  // namespace krt

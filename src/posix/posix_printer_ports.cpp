@@ -1,14 +1,17 @@
-// Printer channels on POSIX. Nothing here may block the dialogue: paths are opened and written
-// with O_NONBLOCK, so a FIFO without a reader (ENXIO), a missing device (ENOENT), a full
-// device buffer (EAGAIN) or a device error is "not ready" for that line, and the line can be
-// offered again. A command is started on the first line, with fork and exec and no shell; it
+// Printer channels on POSIX. Nothing here may block the dialogue. Paths are opened and written
+// with O_NONBLOCK, so a FIFO without a reader (ENXIO), a missing device, a full device buffer
+// (EAGAIN) or a device error is "not ready" for that line, and the line can be offered again;
+// a path that can never be written (a directory, a missing directory, no permission) fails
+// with its reason instead. A command is started on the first line with posix_spawnp, without a
+// shell, as the leader of a process group of its own, so that it can be stopped whole. It
 // cannot be "not ready" for long, so a command that does not start, or stops reading, fails
-// the run, and Close reports its exit status and what it wrote.
+// the run; its output goes to a pipe of which only the last few KB are kept, for the report.
 #include "posix/posix_printer_ports.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -19,7 +22,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
+#include <filesystem>
+#include <functional>
 #include <utility>
 
 #include "posix/unique_fd.h"
@@ -28,6 +32,8 @@
 namespace krt {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kDefaultDevices = {{
     {"LPT1", "/dev/lp0"},
@@ -41,10 +47,14 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kDefaultD
 
 // How long Close waits for a device to take the rest of a line it took only partly.
 constexpr int kDrainMilliseconds = 2000;
-// How much of a command's output a failure report quotes.
+// How much of a command's output is kept, and how much of that a failure report quotes.
+constexpr std::size_t kKeptOutput = 4096;
 constexpr std::size_t kQuotedOutput = 160;
-constexpr int kExitPollMilliseconds = 10;
-constexpr int kTermGraceMilliseconds = 1000;
+// A command that floods its output is read in bounded portions, so each call returns soon.
+constexpr std::size_t kOutputReadPerCall = 1 << 20;
+constexpr int kClosePollMilliseconds = 10;
+// How long a command may take to end after SIGTERM before it gets SIGKILL.
+constexpr auto kTermGrace = std::chrono::milliseconds(1000);
 
 std::string SystemError(int error) {
   return std::strerror(error);
@@ -71,10 +81,31 @@ ssize_t WriteWithoutSigpipe(int fd, std::string_view bytes) {
   return written;
 }
 
+void SetNonBlocking(int fd) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+// Close as a loop over PollClose: waits up to `patienceMs`, then gives up (`giveUp`) and waits
+// for that to take effect.
+IoStatus CloseWaiting(PrinterChannel& channel, int patienceMs,
+                      const std::function<void()>& giveUp) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(patienceMs);
+  bool gaveUp = false;
+  for (;;) {
+    if (const std::optional<IoStatus> result = channel.PollClose()) return *result;
+    if (!gaveUp && Clock::now() >= deadline) {
+      giveUp();
+      gaveUp = true;
+      continue;
+    }
+    ::poll(nullptr, 0, kClosePollMilliseconds);
+  }
+}
+
 enum class SendResult { kTaken, kWouldBlock, kBroken };
 
 // The common part of both channels: a descriptor that takes bytes without blocking, and the
-// tail of a line that a device took only partly, sent before anything else.
+// tail of a line that the destination took only partly, sent before anything else.
 class DescriptorChannel : public PrinterChannel {
  protected:
   // Sends the held-back tail, then `bytes`. kTaken: all of `bytes` is taken or held back.
@@ -87,26 +118,7 @@ class DescriptorChannel : public PrinterChannel {
     return SendResult::kTaken;
   }
 
-  // Waits a short time for the device to take the held-back tail; true when it did.
-  bool DrainHeldBack() {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainMilliseconds);
-    while (!heldBack_.empty() && fd_.Valid()) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      pollfd ready{fd_.Get(), POLLOUT, 0};
-      ::poll(&ready, 1, static_cast<int>(left.count()));
-      if (SendHeldBack() == SendResult::kBroken) return false;
-    }
-    return heldBack_.empty();
-  }
-
-  UniqueFd fd_;
-  std::string heldBack_;
-  int lastError_ = 0;
-
- private:
+  // Offers the held-back tail once, without waiting; kTaken when nothing is left of it.
   SendResult SendHeldBack() {
     while (!heldBack_.empty()) {
       const ssize_t written = WriteWithoutSigpipe(fd_.Get(), heldBack_);
@@ -116,6 +128,11 @@ class DescriptorChannel : public PrinterChannel {
     return SendResult::kTaken;
   }
 
+  UniqueFd fd_;
+  std::string heldBack_;
+  int lastError_ = 0;
+
+ private:
   SendResult Refusal() {
     lastError_ = errno;
     if (lastError_ == EAGAIN || lastError_ == EWOULDBLOCK || lastError_ == EINTR) {
@@ -125,13 +142,19 @@ class DescriptorChannel : public PrinterChannel {
   }
 };
 
+bool IsDirectory(const std::filesystem::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 // A device, FIFO or file: opened on the first line, the exact bytes appended.
-class PathChannel : public DescriptorChannel {
+class PathChannel final : public DescriptorChannel {
  public:
   explicit PathChannel(PrinterDestination destination) : destination_(std::move(destination)) {}
 
   IoStatus WriteTextLine(std::string_view cp437) override {
-    if (!fd_.Valid() && !Open()) return NotReady();
+    if (!failure_.empty()) return Failed();
+    if (!fd_.Valid() && !Open()) return failure_.empty() ? NotReady() : Failed();
     std::string line(cp437);
     line += "\r\n";
     switch (Send(line)) {
@@ -149,16 +172,19 @@ class PathChannel : public DescriptorChannel {
     return NotReady();
   }
 
+  std::optional<IoStatus> PollClose() override {
+    if (result_) return result_;
+    if (!aborted_ && fd_.Valid() && SendHeldBack() == SendResult::kWouldBlock) {
+      return std::nullopt;
+    }
+    result_ = Finish();
+    return result_;
+  }
+
+  void Abort() override { aborted_ = true; }
+
   IoStatus Close() override {
-    IoStatus status;
-    if (!DrainHeldBack()) {
-      status = Failure(std::to_string(heldBack_.size()) +
-                       " Zeichen wurden nicht gedruckt: der Drucker ist nicht bereit.");
-    }
-    if (const int error = fd_.Close(); error != 0 && status.Ok()) {
-      status = Failure("Schließen fehlgeschlagen (" + SystemError(error) + ").");
-    }
-    return status;
+    return CloseWaiting(*this, kDrainMilliseconds, [this] { Abort(); });
   }
 
  private:
@@ -168,6 +194,9 @@ class PathChannel : public DescriptorChannel {
     fd_ = UniqueFd(::open(destination_.path.c_str(), flags, 0666));
     if (!fd_.Valid()) {
       lastError_ = errno;
+      if (std::optional<std::string> why = WhyPathCannotPrint(destination_.path, lastError_)) {
+        failure_ = std::move(*why);
+      }
       return false;
     }
     SendBytesUnchanged();
@@ -182,51 +211,130 @@ class PathChannel : public DescriptorChannel {
     ::tcsetattr(fd_.Get(), TCSANOW, &settings);
   }
 
+  IoStatus Finish() {
+    IoStatus status = failure_.empty() ? IoStatus{} : Failed();
+    if (status.Ok() && !heldBack_.empty()) {
+      status = Failure(std::to_string(heldBack_.size()) +
+                       " Zeichen wurden nicht gedruckt: der Drucker ist nicht bereit.");
+    }
+    heldBack_.clear();
+    if (const int error = fd_.Close(); error != 0 && status.Ok()) {
+      status = Failure("Schließen fehlgeschlagen (" + SystemError(error) + ").");
+    }
+    return status;
+  }
+
   IoStatus NotReady() const {
     return IoStatus{kPrinterNotReady, destination_.path + ": " + SystemError(lastError_)};
   }
+
+  IoStatus Failed() const { return IoStatus{kPrinterFailed, failure_}; }
 
   IoStatus Failure(const std::string& what) const {
     return IoStatus{kPrinterFailed, destination_.path + ": " + what};
   }
 
   PrinterDestination destination_;
+  std::string failure_;  // why the path can never be written
+  bool aborted_ = false;
+  std::optional<IoStatus> result_;
 };
 
-// The command's own words from its output: the last lines, on one line, cut short.
-std::string QuotedOutput(int fd) {
-  std::string output;
-  if (::lseek(fd, 0, SEEK_SET) == 0) {
-    std::array<char, 4096> buffer{};
-    ssize_t got = 0;
-    while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) {
-      output.append(buffer.data(), static_cast<std::size_t>(got));
-    }
+// The last bytes of a command's output, however much it writes.
+class OutputTail {
+ public:
+  void Append(std::string_view bytes) {
+    if (bytes.size() >= kKeptOutput) bytes.remove_prefix(bytes.size() - kKeptOutput);
+    kept_.append(bytes);
+    if (kept_.size() > kKeptOutput) kept_.erase(0, kept_.size() - kKeptOutput);
   }
-  for (char& c : output) {
-    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-  }
-  const auto first = output.find_first_not_of(' ');
-  const auto last = output.find_last_not_of(' ');
-  if (first == std::string::npos) return "";
-  output = output.substr(first, last - first + 1);
-  if (output.size() > kQuotedOutput) output = "..." + output.substr(output.size() - kQuotedOutput);
-  return output;
-}
 
-// A print command, fed through a pipe. Its standard output and error go to a scratch file, not
-// to the terminal, and are quoted when it fails.
-class CommandChannel : public DescriptorChannel {
+  // The command's own words: the last lines, on one line, cut short at the front.
+  std::string Quote() const {
+    std::string output = kept_;
+    for (char& c : output) {
+      if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    }
+    const auto first = output.find_first_not_of(' ');
+    const auto last = output.find_last_not_of(' ');
+    if (first == std::string::npos) return "";
+    output = output.substr(first, last - first + 1);
+    if (output.size() <= kQuotedOutput) return output;
+    std::size_t cut = output.size() - kQuotedOutput;
+    // Not inside a UTF-8 sequence.
+    while (cut < output.size() && (static_cast<unsigned char>(output[cut]) & 0xC0) == 0x80) {
+      ++cut;
+    }
+    return "..." + output.substr(cut);
+  }
+
+ private:
+  std::string kept_;
+};
+
+// The settings for posix_spawnp, released when they go.
+class SpawnSettings {
+ public:
+  SpawnSettings() {
+    posix_spawn_file_actions_init(&actions_);
+    posix_spawnattr_init(&attributes_);
+  }
+  ~SpawnSettings() {
+    posix_spawn_file_actions_destroy(&actions_);
+    posix_spawnattr_destroy(&attributes_);
+  }
+  SpawnSettings(const SpawnSettings&) = delete;
+  SpawnSettings& operator=(const SpawnSettings&) = delete;
+
+  // The command reads `input` and writes `output` (both standard output and error), starts
+  // with no signal blocked or ignored, and leads a process group of its own. 0 or an errno.
+  int Prepare(int input, int output) {
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    const short flags = POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    for (const int error : {posix_spawn_file_actions_adddup2(&actions_, input, STDIN_FILENO),
+                            posix_spawn_file_actions_adddup2(&actions_, output, STDOUT_FILENO),
+                            posix_spawn_file_actions_adddup2(&actions_, output, STDERR_FILENO),
+                            posix_spawnattr_setsigmask(&attributes_, &none),
+                            posix_spawnattr_setsigdefault(&attributes_, &all),
+                            posix_spawnattr_setpgroup(&attributes_, 0),
+                            posix_spawnattr_setflags(&attributes_, flags)}) {
+      if (error != 0) return error;
+    }
+    return 0;
+  }
+
+  const posix_spawn_file_actions_t* Actions() const { return &actions_; }
+  const posix_spawnattr_t* Attributes() const { return &attributes_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attributes_;
+};
+
+// Why a running command was stopped.
+enum class StopReason { kNone, kTimedOut, kAborted };
+
+// A print command, fed through a pipe. Its standard output and error go to another pipe, not
+// to the terminal; the last of it is quoted when it fails.
+class CommandChannel final : public DescriptorChannel {
  public:
   CommandChannel(PrinterDestination destination, int exitWaitMs)
       : destination_(std::move(destination)), exitWaitMs_(exitWaitMs) {}
   CommandChannel(const CommandChannel&) = delete;
   CommandChannel& operator=(const CommandChannel&) = delete;
-  ~CommandChannel() override { Close(); }
+  ~CommandChannel() override {
+    if (pid_ < 0) return;
+    Stop(StopReason::kAborted);
+    while (!PollClose()) ::poll(nullptr, 0, kClosePollMilliseconds);
+  }
 
   IoStatus WriteTextLine(std::string_view cp437) override {
     if (!failure_.empty()) return Failed();
-    if (pid_ < 0 && !Start()) return Failed();
+    if (!spawned_ && !Start()) return Failed();
+    ReadOutput();
     std::string line = Cp437ToUtf8(cp437);
     line += "\r\n";
     switch (Send(line)) {
@@ -242,30 +350,25 @@ class CommandChannel : public DescriptorChannel {
     return Failed();
   }
 
-  IoStatus Close() override {
-    if (pid_ < 0) return failure_.empty() ? IoStatus{} : Failed();
-    if (!DrainHeldBack() && failure_.empty()) {
-      failure_ = "Der Druckbefehl " + Name() + " hat nicht alles angenommen.";
+  std::optional<IoStatus> PollClose() override {
+    if (result_) return result_;
+    if (!spawned_) {
+      result_ = failure_.empty() ? IoStatus{} : Failed();
+      return result_;
     }
-    fd_.Reset();  // end of input: the command finishes its job
-    bool stopped = false;
-    const int status = AwaitExit(stopped);
-    if (stopped) {
-      failure_ = "Der Druckbefehl " + Name() + " endete nicht von selbst und wurde nach " +
-                 std::to_string(exitWaitMs_ / 1000) + " Sekunden abgebrochen.";
-    } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-      failure_ = "Der Druckbefehl " + Name() + " endete mit Status " +
-                 std::to_string(WEXITSTATUS(status)) + ".";
-    } else if (WIFSIGNALED(status)) {
-      failure_ = "Der Druckbefehl " + Name() + " wurde durch Signal " +
-                 std::to_string(WTERMSIG(status)) + " beendet.";
-    }
-    if (failure_.empty()) return {};
-    if (const std::string said = QuotedOutput(output_.Get()); !said.empty()) {
-      failure_ += " " + said;
-    }
+    ReadOutput();
+    if (fd_.Valid() && !EndInput()) return std::nullopt;
+    if (!Reaped()) return std::nullopt;
+    ReadOutput();
     output_.Reset();
-    return Failed();
+    result_ = Outcome();
+    return result_;
+  }
+
+  void Abort() override { Stop(StopReason::kAborted); }
+
+  IoStatus Close() override {
+    return CloseWaiting(*this, exitWaitMs_, [this] { Stop(StopReason::kTimedOut); });
   }
 
  private:
@@ -281,64 +384,33 @@ class CommandChannel : public DescriptorChannel {
       return false;
     }
     std::array<int, 2> input{};
-    std::array<int, 2> execReport{};
+    std::array<int, 2> output{};
     if (::pipe2(input.data(), O_CLOEXEC) != 0) return StartFailed(errno);
     UniqueFd inputRead(input[0]);
     UniqueFd inputWrite(input[1]);
-    if (::pipe2(execReport.data(), O_CLOEXEC) != 0) return StartFailed(errno);
-    UniqueFd reportRead(execReport[0]);
-    UniqueFd reportWrite(execReport[1]);
-    if (!OpenScratchFile()) return StartFailed(errno);
-
+    if (::pipe2(output.data(), O_CLOEXEC) != 0) return StartFailed(errno);
+    UniqueFd outputRead(output[0]);
+    UniqueFd outputWrite(output[1]);
+    SpawnSettings settings;
+    if (const int error = settings.Prepare(inputRead.Get(), outputWrite.Get())) {
+      return StartFailed(error);
+    }
     std::vector<char*> argv;
     for (std::string& word : destination_.command) argv.push_back(word.data());
     argv.push_back(nullptr);
-
-    const pid_t pid = ::fork();
-    if (pid < 0) return StartFailed(errno);
-    if (pid == 0) RunInChild(inputRead.Get(), reportWrite.Get(), argv);
-
-    pid_ = pid;
-    reportWrite.Reset();
-    int execError = 0;
-    if (ReadFully(reportRead.Get(), &execError, sizeof execError)) {
-      WaitForExit();
-      pid_ = -1;
-      return StartFailed(execError);
+    pid_t pid = -1;
+    // An exec that fails comes back from posix_spawnp itself.
+    if (const int error = ::posix_spawnp(&pid, argv[0], settings.Actions(), settings.Attributes(),
+                                         argv.data(), environ)) {
+      return StartFailed(error);
     }
-    ::fcntl(inputWrite.Get(), F_SETFL, ::fcntl(inputWrite.Get(), F_GETFL) | O_NONBLOCK);
+    pid_ = pid;
+    spawned_ = true;
+    SetNonBlocking(inputWrite.Get());
+    SetNonBlocking(outputRead.Get());
     fd_ = std::move(inputWrite);
+    output_ = std::move(outputRead);
     return true;
-  }
-
-  // Only async-signal-safe calls between fork and exec.
-  [[noreturn]] void RunInChild(int inputRead, int reportWrite, const std::vector<char*>& argv) {
-    ::dup2(inputRead, STDIN_FILENO);
-    ::dup2(output_.Get(), STDOUT_FILENO);
-    ::dup2(output_.Get(), STDERR_FILENO);
-    ::execvp(argv[0], argv.data());
-    const int error = errno;
-    [[maybe_unused]] const ssize_t ignored = ::write(reportWrite, &error, sizeof error);
-    ::_exit(127);
-  }
-
-  bool OpenScratchFile() {
-    const char* directory = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(directory != nullptr && *directory != '\0' ? directory : "/tmp") +
-        "/krt-print-XXXXXX";
-    output_ = UniqueFd(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (!output_.Valid()) return false;
-    ::unlink(pattern.c_str());
-    return true;
-  }
-
-  static bool ReadFully(int fd, void* data, std::size_t size) {
-    ssize_t got = 0;
-    do {
-      got = ::read(fd, data, size);
-    } while (got < 0 && errno == EINTR);
-    return got == static_cast<ssize_t>(size);
   }
 
   bool StartFailed(int error) {
@@ -346,50 +418,95 @@ class CommandChannel : public DescriptorChannel {
     return false;
   }
 
-  int WaitForExit() {
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-    return status;
-  }
-
-  std::optional<int> WaitForExitWithin(int milliseconds) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    for (;;) {
-      int status = 0;
-      const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
-      if (ended == pid_ || (ended < 0 && errno != EINTR)) {
-        pid_ = -1;
-        return status;
+  // Reads what the command wrote, a bounded amount, without waiting.
+  void ReadOutput() {
+    std::array<char, 16384> buffer{};
+    std::size_t total = 0;
+    while (output_.Valid() && total < kOutputReadPerCall) {
+      const ssize_t got = ::read(output_.Get(), buffer.data(), buffer.size());
+      if (got > 0) {
+        outputTail_.Append(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+        total += static_cast<std::size_t>(got);
+      } else if (got == 0) {
+        output_.Reset();  // every writer has closed it
+      } else if (errno != EINTR) {
+        return;  // nothing more for now
       }
-      if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-      ::poll(nullptr, 0, kExitPollMilliseconds);
     }
   }
 
-  // The exit status. A command that is still running after the printout has gone to it (one
-  // that waits for a network peer, say) would hold the dialogue: it is stopped, and `stopped`
-  // says so.
-  int AwaitExit(bool& stopped) {
-    if (const auto status = WaitForExitWithin(exitWaitMs_)) return *status;
-    stopped = true;
-    ::kill(pid_, SIGTERM);
-    if (const auto status = WaitForExitWithin(kTermGraceMilliseconds)) return *status;
-    ::kill(pid_, SIGKILL);
-    return WaitForExit();
+  // Ends the command's input once it has taken the held-back tail; false while it has not.
+  bool EndInput() {
+    if (SendHeldBack() == SendResult::kWouldBlock) return false;
+    if (!heldBack_.empty() && failure_.empty()) {
+      failure_ = "Der Druckbefehl " + Name() + " hat nicht alles angenommen (" +
+                 SystemError(lastError_) + ").";
+    }
+    heldBack_.clear();
+    fd_.Reset();  // end of input: the command finishes its job
+    return true;
+  }
+
+  // Stops the command's whole process group: SIGTERM now, SIGKILL after a grace (Reaped).
+  void Stop(StopReason reason) {
+    if (pid_ < 0 || stopReason_ != StopReason::kNone) return;
+    stopReason_ = reason;
+    heldBack_.clear();
+    fd_.Reset();
+    ::kill(-pid_, SIGTERM);
+    stopSentAt_ = Clock::now();
+  }
+
+  // True once the command has ended; it is then reaped.
+  bool Reaped() {
+    int status = 0;
+    const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+    if (ended == pid_ || (ended < 0 && errno != EINTR)) {
+      exitStatus_ = ended == pid_ ? status : 0;
+      pid_ = -1;
+      return true;
+    }
+    if (stopReason_ != StopReason::kNone && !killed_ && Clock::now() - stopSentAt_ >= kTermGrace) {
+      ::kill(-pid_, SIGKILL);
+      killed_ = true;
+    }
+    return false;
+  }
+
+  IoStatus Outcome() {
+    const std::string command = "Der Druckbefehl " + Name();
+    if (stopReason_ == StopReason::kTimedOut) {
+      failure_ = command + " endete nicht von selbst und wurde nach " +
+                 std::to_string(exitWaitMs_ / 1000) + " Sekunden abgebrochen.";
+    } else if (stopReason_ == StopReason::kAborted) {
+      failure_ = command + " wurde abgebrochen.";
+    } else if (WIFEXITED(exitStatus_) && WEXITSTATUS(exitStatus_) != 0) {
+      failure_ = command + " endete mit Status " + std::to_string(WEXITSTATUS(exitStatus_)) + ".";
+    } else if (WIFSIGNALED(exitStatus_)) {
+      failure_ =
+          command + " wurde durch Signal " + std::to_string(WTERMSIG(exitStatus_)) + " beendet.";
+    }
+    if (failure_.empty()) return {};
+    if (const std::string said = outputTail_.Quote(); !said.empty()) failure_ += " " + said;
+    return Failed();
   }
 
   PrinterDestination destination_;
   int exitWaitMs_;
   UniqueFd output_;
-  pid_t pid_ = -1;
+  OutputTail outputTail_;
+  pid_t pid_ = -1;  // while the command has not been reaped
+  bool spawned_ = false;
+  int exitStatus_ = 0;
+  StopReason stopReason_ = StopReason::kNone;
+  Clock::time_point stopSentAt_;
+  bool killed_ = false;
   std::string failure_;
+  std::optional<IoStatus> result_;
 };
 
 // A channel that cannot print at all, for a name that is not one of the seven ports.
-class UnknownPortChannel : public PrinterChannel {
+class UnknownPortChannel final : public PrinterChannel {
  public:
   explicit UnknownPortChannel(std::string_view name)
       : status_{kPrinterFailed, "Unbekannter Druckeranschluss " + std::string(name) + "."} {}
@@ -455,6 +572,38 @@ std::map<std::string, std::string> ReadEnvironment() {
 }
 
 }  // namespace
+
+std::optional<std::string> WhyPathCannotPrint(const std::string& path, int openError) {
+  switch (openError) {
+    case EISDIR:
+      return "Das Druckziel ist ein Verzeichnis: " + path;
+    case ENAMETOOLONG:
+      return "Der Pfad des Druckziels ist zu lang (" + std::to_string(path.size()) + " Zeichen).";
+    case ENOTDIR:
+      return "Ein Teil des Pfads ist kein Verzeichnis: " + path;
+    case ELOOP:
+      return "Zu viele symbolische Links im Pfad: " + path;
+    case EACCES:
+    case EPERM:
+      return "Kein Zugriff auf das Druckziel: " + path;
+    case EROFS:
+      return "Das Druckziel ist schreibgeschützt: " + path;
+    case ENOENT: {
+      // A device node comes and goes with its device, and udev makes directories such as
+      // /dev/usb with the first device in them: not there yet is "not ready". Elsewhere a
+      // missing directory does not appear by itself.
+      const std::filesystem::path where(path);
+      const std::filesystem::path directory =
+          where.has_parent_path() ? where.parent_path() : std::filesystem::path(".");
+      if (path.starts_with("/dev/") || IsDirectory(directory)) return std::nullopt;
+      return "Das Verzeichnis des Druckziels gibt es nicht: " + path;
+    }
+    default:
+      // ENXIO (a FIFO without reader, a device without its hardware), ENODEV, EAGAIN, EBUSY,
+      // EIO, ...: the printer may be there the next time.
+      return std::nullopt;
+  }
+}
 
 PosixPrinterPorts::PosixPrinterPorts() : PosixPrinterPorts(ReadEnvironment()) {}
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,12 +32,18 @@ struct PrinterDestination {
   bool operator==(const PrinterDestination&) const = default;
 };
 
+// Why a printer path whose open failed with `openError` can never be written, in German words
+// for the user; std::nullopt when the failure may pass and the printer is "not ready" (a
+// missing device node, a FIFO without reader, a busy or failing device).
+std::optional<std::string> WhyPathCannotPrint(const std::string& path, int openError);
+
 class PosixPrinterPorts : public PrinterPorts {
  public:
   // Reads the KRT_ variables and PATH from the environment, once.
   PosixPrinterPorts();
-  // Takes the variables (KRT_LPT1 .., PATH) from the map instead of the environment. A print
-  // command still running `commandExitWaitMs` after its input ended is stopped.
+  // Takes the variables (KRT_LPT1 .., PATH) from the map instead of the environment. Close
+  // stops a print command still running `commandExitWaitMs` after Close began; PollClose
+  // waits as long as the dialog calls it.
   explicit PosixPrinterPorts(const std::map<std::string, std::string>& environment,
                              int commandExitWaitMs = kCommandExitWaitMs);
 

@@ -299,6 +299,22 @@ def skip(reason):
     raise unittest.SkipTest(reason)
 
 
+def address_file(addresses):
+    """An address file: five lines per address, each with CR LF, in code page 437."""
+    return b"".join((text + "\r\n").encode("cp437") for address in addresses
+                    for text in address)
+
+
+def write_file(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def read_file(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def main():
     """Runs the module's tests with the standard runner, one line per test."""
     unittest.main(verbosity=2)

@@ -268,11 +268,10 @@ def back_at_menu(k, count):
 
 class FaultsTest(unittest.TestCase):
     def test_a_save_that_does_not_fit_keeps_the_old_file_and_its_backup(self):
-        # Each file here fits in one page: with none free the new file cannot be written, with one
-        # free it can, but the copy of the old one that becomes MEIER.BAK cannot.
+        # Each file here fits in one page: with none free the new file cannot be written. (With
+        # one free it can, and the old file itself becomes MEIER.BAK: test_edges.py.)
         old, old_backup = address_file([MEIER, SCHULZ]), address_file([ADLER])
-        for pages_left, message in ((0, "Datenträger voll: nicht gespeichert."),
-                                    (1, "Fehler bei .BAK: nicht gespeichert.")):
+        for pages_left, message in ((0, "Datenträger voll: nicht gespeichert."),):
             with small_filesystem(64 * 1024) as directory:
                 write(os.path.join(directory, "MEIER.KRT"), old)
                 write(os.path.join(directory, "MEIER.BAK"), old_backup)

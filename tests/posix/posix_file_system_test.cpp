@@ -64,6 +64,21 @@ bool RunningAsRoot() {
   return ::geteuid() == 0;
 }
 
+IoStatus ReadWhole(FileSystem& files, const std::string& name, std::string& bytes) {
+  return files.ReadWholeFile(name, bytes);
+}
+
+// The file read through ReadFile, chunk after chunk; `bytes` stays unchanged on a failure.
+IoStatus ReadInChunks(FileSystem& files, const std::string& name, std::string& bytes) {
+  std::string read;
+  const IoStatus status = files.ReadFile(name, [&read](std::string_view chunk) {
+    read.append(chunk);
+    return true;
+  });
+  if (status.Ok()) bytes = read;
+  return status;
+}
+
 TEST_F(PosixFileSystemTest, ShowsItsDirectoryOrTheCurrentOne) {
   EXPECT_EQ(PosixFileSystem(directory).GetCurrentDirectory(), directory.string());
   EXPECT_EQ(PosixFileSystem().GetCurrentDirectory(), fs::current_path().string());
@@ -116,12 +131,14 @@ TEST_F(PosixFileSystemTest, OpensTheExactNameElseTheOneMatchButForCase) {
                                          {"DUP.KRT", kFileNotFound, "before"},
                                          {"NONE.KRT", kFileNotFound, "before"}}) {
     SCOPED_TRACE(c.name);
-    std::string bytes = "before";
-    const IoStatus status = files.ReadWholeFile(c.name, bytes);
-    EXPECT_EQ(status.code, c.code) << status.detail;
-    EXPECT_EQ(bytes, c.bytes);
-    if (c.code != 0) {
-      EXPECT_EQ(status.step, IoStep::kOpen);
+    for (const auto read : {&ReadWhole, &ReadInChunks}) {
+      std::string bytes = "before";
+      const IoStatus status = read(files, c.name, bytes);
+      EXPECT_EQ(status.code, c.code) << status.detail;
+      EXPECT_EQ(bytes, c.bytes);
+      if (c.code != 0) {
+        EXPECT_EQ(status.step, IoStep::kOpen);
+      }
     }
   }
 }
@@ -138,6 +155,7 @@ TEST_F(PosixFileSystemTest, RefusesPathsAndEntriesThatAreNoFiles) {
     const IoStatus status = files.ReadWholeFile(name, bytes);
     EXPECT_EQ(status.step, IoStep::kName) << name;
     EXPECT_NE(status.code, 0);
+    EXPECT_EQ(ReadInChunks(files, name, bytes).step, IoStep::kName) << name;
     EXPECT_EQ(files.SaveFile(name, "new").step, IoStep::kName) << name;
     EXPECT_FALSE(files.Exists(name));
   }
@@ -146,6 +164,9 @@ TEST_F(PosixFileSystemTest, RefusesPathsAndEntriesThatAreNoFiles) {
   const IoStatus directoryOpened = files.ReadWholeFile("DIR.KRT", bytes);
   EXPECT_EQ(directoryOpened.code, kAccessDenied);
   EXPECT_EQ(directoryOpened.step, IoStep::kOpen);
+  const IoStatus directoryRead = ReadInChunks(files, "DIR.KRT", bytes);
+  EXPECT_EQ(directoryRead.code, kAccessDenied);
+  EXPECT_EQ(directoryRead.step, IoStep::kOpen);
   EXPECT_EQ(files.SaveFile("DIR.KRT", "new").code, kAccessDenied);
   EXPECT_TRUE(fs::is_directory(directory / "DIR.KRT"));
 }
@@ -164,10 +185,66 @@ TEST_F(PosixFileSystemTest, ReportsAFileItMayNotOpenAsAFailedOpen) {
 TEST(PosixFileSystem, ReportsAnInputOutputErrorWhileReadingAsDriveNotReady) {
   if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem here";
   std::string bytes = "before";
-  const IoStatus status = PosixFileSystem("/proc/self").ReadWholeFile("mem", bytes);
+  PosixFileSystem files("/proc/self");
+  const IoStatus status = files.ReadWholeFile("mem", bytes);
   EXPECT_EQ(status.code, kDriveNotReady) << status.detail;
   EXPECT_EQ(status.step, IoStep::kRead);
   EXPECT_EQ(bytes, "before");
+  const IoStatus streamed = ReadInChunks(files, "mem", bytes);
+  EXPECT_EQ(streamed.code, kDriveNotReady) << streamed.detail;
+  EXPECT_EQ(streamed.step, IoStep::kRead);
+  EXPECT_EQ(bytes, "before");
+}
+
+TEST_F(PosixFileSystemTest, ReadsInBoundedChunksAndStopsWhenTold) {
+  std::string content;
+  for (int i = 0; content.size() < 300000; ++i) content += std::to_string(i) + "\r\n";
+  Put("BIG.KRT", content);
+  PosixFileSystem files(directory);
+  std::vector<std::size_t> sizes;
+  std::string read;
+  ASSERT_TRUE(files
+                  .ReadFile("big.krt",
+                            [&](std::string_view chunk) {
+                              sizes.push_back(chunk.size());
+                              read.append(chunk);
+                              return true;
+                            })
+                  .Ok());
+  EXPECT_EQ(read, content);
+  EXPECT_GE(sizes.size(), 5u);
+  for (const std::size_t size : sizes) {
+    EXPECT_GT(size, 0u);
+    EXPECT_LE(size, 65536u);
+  }
+
+  int calls = 0;
+  const IoStatus stopped = files.ReadFile("BIG.KRT", [&](std::string_view) {
+    ++calls;
+    return calls < 2;
+  });
+  EXPECT_TRUE(stopped.Ok()) << stopped.detail;
+  EXPECT_EQ(calls, 2);
+}
+
+// A reader that needs the first megabyte of a 100 GB file reads that and nothing more.
+TEST_F(PosixFileSystemTest, ReadsAHugeFileOnlyAsFarAsWanted) {
+  {
+    std::ofstream(directory / "HUGE.KRT") << "Anfang\r\n";
+    std::error_code error;
+    fs::resize_file(directory / "HUGE.KRT", std::uintmax_t{100} << 30, error);
+    if (error) GTEST_SKIP() << "this file system holds no sparse file of 100 GB";
+  }
+  std::string read;
+  const IoStatus status =
+      PosixFileSystem(directory).ReadFile("HUGE.KRT", [&](std::string_view chunk) {
+        read.append(chunk);
+        return read.size() < (1u << 20);
+      });
+  EXPECT_TRUE(status.Ok()) << status.detail;
+  EXPECT_TRUE(read.starts_with("Anfang\r\n"));
+  EXPECT_GE(read.size(), 1u << 20);
+  EXPECT_LE(read.size(), (1u << 20) + 65536u);
 }
 
 TEST_F(PosixFileSystemTest, SavesANewFileWithNothingLeftBeside) {

@@ -2,17 +2,22 @@
 #include "posix/posix_printer_ports.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "text/cp437.h"
 
@@ -150,14 +155,86 @@ TEST(PathPortTest, ClosingAPortThatNeverPrintedMakesNothing) {
   EXPECT_FALSE(fs::exists(dir / "never.txt"));
 }
 
-TEST(PathPortTest, UnreachablePathIsNotReady) {
+// Which failed opens can pass (the printer is "not ready" and the notice blinks) and which
+// never can (the run ends and the reason is shown).
+TEST(PathPortTest, ClassifiesFailedOpensAsNotReadyOrNeverReady) {
   const ScratchDirectory dir;
-  PosixPrinterPorts ports(Env{{"KRT_LPT1", (dir / "no-such-dir" / "out.txt").string()}});
+  const std::string existing = (dir / "out.txt").string();
+  const std::string inMissingDirectory = (dir / "missing" / "out.txt").string();
+  struct Case {
+    std::string path;
+    int error;
+    std::string reason;  // empty: not ready
+  };
+  for (const Case& c : std::vector<Case>{
+           {existing, EISDIR, "Das Druckziel ist ein Verzeichnis: " + existing},
+           {std::string(5000, 'x'), ENAMETOOLONG,
+            "Der Pfad des Druckziels ist zu lang (5000 Zeichen)."},
+           {existing, ENOTDIR, "Ein Teil des Pfads ist kein Verzeichnis: " + existing},
+           {existing, ELOOP, "Zu viele symbolische Links im Pfad: " + existing},
+           {existing, EACCES, "Kein Zugriff auf das Druckziel: " + existing},
+           {existing, EPERM, "Kein Zugriff auf das Druckziel: " + existing},
+           {existing, EROFS, "Das Druckziel ist schreibgeschützt: " + existing},
+           {inMissingDirectory, ENOENT,
+            "Das Verzeichnis des Druckziels gibt es nicht: " + inMissingDirectory},
+           {existing, ENOENT, ""},                    // the directory is there, the node is not
+           {"/dev/krt-no-such-dir/lp0", ENOENT, ""},  // udev makes it with the device
+           {existing, ENXIO, ""},                     // a FIFO without reader
+           {existing, ENODEV, ""},
+           {existing, EAGAIN, ""},
+           {existing, EBUSY, ""},
+           {existing, EIO, ""},
+       }) {
+    SCOPED_TRACE(std::strerror(c.error) + std::string(" ") + c.path.substr(0, 60));
+    const std::optional<std::string> why = WhyPathCannotPrint(c.path, c.error);
+    EXPECT_EQ(why.value_or(""), c.reason);
+  }
+}
+
+// A path that can never be written fails the first line with its reason, and Close says it
+// again for the report, at once.
+TEST(PathPortTest, PathThatCanNeverBeWrittenFailsWithItsReason) {
+  const ScratchDirectory dir;
+  fs::create_directory(dir / "folder");
+  std::ofstream(dir / "plain") << "x";
+  fs::create_symlink("loop-b", dir / "loop-a");
+  fs::create_symlink("loop-a", dir / "loop-b");
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  for (const Case& c : std::vector<Case>{
+           {(dir / "folder").string(), "ist ein Verzeichnis"},
+           {(dir / std::string(10000, 'n')).string(), "zu lang"},
+           {(dir / "plain" / "out.txt").string(), "kein Verzeichnis"},
+           {(dir / "missing" / "out.txt").string(), "Verzeichnis des Druckziels gibt es nicht"},
+           {(dir / "loop-a").string(), "symbolische Links"},
+       }) {
+    SCOPED_TRACE(c.reason);
+    PosixPrinterPorts ports(Env{{"KRT_LPT1", c.path}});
+    auto channel = ports.OpenTextWrite("LPT1");
+    const IoStatus written = channel->WriteTextLine(" ");
+    EXPECT_EQ(written.code, kPrinterFailed) << written.detail;
+    EXPECT_NE(written.detail.find(c.reason), std::string::npos) << written.detail;
+    const IoStatus closed = channel->Close();
+    EXPECT_EQ(closed.code, kPrinterFailed);
+    EXPECT_EQ(closed.detail, written.detail);
+  }
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST(PathPortTest, FileItMayNotWriteFailsWithItsReason) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
+  const ScratchDirectory dir;
+  std::ofstream(dir / "locked") << "x";
+  fs::permissions(dir / "locked", fs::perms::owner_read);
+  PosixPrinterPorts ports(Env{{"KRT_LPT1", (dir / "locked").string()}});
   auto channel = ports.OpenTextWrite("LPT1");
-  const IoStatus status = channel->WriteTextLine(" ");
-  EXPECT_EQ(status.code, kPrinterNotReady);
-  EXPECT_NE(status.detail.find("no-such-dir"), std::string::npos) << status.detail;
-  EXPECT_TRUE(channel->Close().Ok());
+  const IoStatus written = channel->WriteTextLine(" ");
+  EXPECT_EQ(written.code, kPrinterFailed);
+  EXPECT_NE(written.detail.find("Kein Zugriff auf das Druckziel"), std::string::npos)
+      << written.detail;
+  EXPECT_EQ(channel->Close().code, kPrinterFailed);
 }
 
 TEST(PathPortTest, MissingDefaultDeviceIsNotReadyAndNotMade) {
@@ -308,6 +385,139 @@ TEST(CommandPortTest, CommandThatDoesNotEndIsStoppedAndReported) {
   EXPECT_EQ(closed.code, kPrinterFailed);
   EXPECT_NE(closed.detail.find("sleep endete nicht von selbst"), std::string::npos)
       << closed.detail;
+}
+
+// True while the process exists and is not a zombie waiting for a parent that does not reap.
+bool Running(pid_t pid) {
+  if (::kill(pid, 0) != 0) return false;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t end = line.rfind(')');
+  return end == std::string::npos || line.size() < end + 3 || line[end + 2] != 'Z';
+}
+
+// The process ids a stand-in command wrote: its own and the one of the child it started.
+std::vector<pid_t> WaitForPids(const fs::path& file, std::size_t count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    std::vector<pid_t> pids;
+    std::ifstream in(file);
+    for (pid_t pid = 0; in >> pid;) pids.push_back(pid);
+    if (pids.size() >= count || std::chrono::steady_clock::now() > deadline) return pids;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// PollClose until it gives the result; fails the test instead of hanging.
+IoStatus PollUntilClosed(PrinterChannel& channel) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (const std::optional<IoStatus> result = channel.PollClose()) return *result;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ADD_FAILURE() << "PollClose did not finish";
+  return {};
+}
+
+// A command that starts a child and then waits, with SIGTERM taken as it comes or ignored by
+// both: stopping it must end the whole group, the child too.
+class RunningCommandTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    WriteScript(dir / "hang", std::string(GetParam() ? "trap '' TERM\n" : "") +
+                                  "here=$(dirname \"$0\")\n"
+                                  "sleep 30 &\n"
+                                  "echo $$ $! > \"$here/pids\"\n"
+                                  "echo 'ich warte'\n"
+                                  "wait\n");
+  }
+  // Starts the command with one line and returns its pid and its child's.
+  std::vector<pid_t> Start(PrinterChannel& channel) {
+    EXPECT_TRUE(channel.WriteTextLine(kNumberLine).Ok());
+    const std::vector<pid_t> pids = WaitForPids(dir / "pids", 2);
+    EXPECT_EQ(pids.size(), 2u);
+    return pids;
+  }
+  void ExpectGone(const std::vector<pid_t>& pids) {
+    for (const pid_t pid : pids) EXPECT_FALSE(Running(pid)) << pid;
+  }
+
+  ScratchDirectory dir;
+  PosixPrinterPorts ports{Env{{"KRT_LPT2", "|" + (dir / "hang").string()}}};
+};
+
+TEST_P(RunningCommandTest, PollCloseWaitsWithoutBlockingAndAbortStopsTheWholeGroup) {
+  auto channel = ports.OpenTextWrite("LPT2");
+  const std::vector<pid_t> pids = Start(*channel);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(channel->PollClose().has_value()) << "the command is still running";
+  }
+  for (const pid_t pid : pids) EXPECT_TRUE(Running(pid)) << pid;
+  channel->Abort();
+  const IoStatus closed = PollUntilClosed(*channel);
+  EXPECT_EQ(closed.code, kPrinterFailed);
+  EXPECT_NE(closed.detail.find("hang wurde abgebrochen. ich warte"), std::string::npos)
+      << closed.detail;
+  ExpectGone(pids);
+  EXPECT_EQ(channel->PollClose()->detail, closed.detail) << "the same result again";
+}
+
+TEST_P(RunningCommandTest, ChannelThatGoesStopsItsCommand) {
+  std::vector<pid_t> pids;
+  {
+    auto channel = ports.OpenTextWrite("LPT2");
+    pids = Start(*channel);
+  }
+  ExpectGone(pids);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunningCommandTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                           return info.param ? std::string("IgnoringSigterm")
+                                             : std::string("TakingSigterm");
+                         });
+
+// `yes` writes without end and never reads: the pipe keeps what it can take, the report quotes
+// its last words, and nothing of its output goes to a file.
+TEST(CommandPortTest, OutputWithoutEndFillsNeitherTmpdirNorMemory) {
+  const ScratchDirectory tmp;
+  const EnvironmentVariable tmpdir("TMPDIR", tmp.Path().string());
+  PosixPrinterPorts ports(Env{{"KRT_COM1", "|yes Ende"}}, 300);
+  auto channel = ports.OpenTextWrite("COM1");
+  ASSERT_TRUE(channel->WriteTextLine(kNumberLine).Ok());
+  const IoStatus closed = channel->Close();
+  EXPECT_EQ(closed.code, kPrinterFailed);
+  EXPECT_NE(closed.detail.find("yes endete nicht von selbst"), std::string::npos) << closed.detail;
+  EXPECT_NE(closed.detail.find("Ende Ende Ende"), std::string::npos) << closed.detail;
+  EXPECT_LT(closed.detail.size(), 300u);
+  EXPECT_TRUE(fs::is_empty(tmp.Path()));
+}
+
+// Only the end of a long output is quoted, and it is cut at a whole character.
+TEST(CommandPortTest, ReportQuotesTheLastWordsOfALongOutput) {
+  const ScratchDirectory dir;
+  WriteScript(dir / "lp",
+              "cat > /dev/null\n"
+              "i=0; while [ $i -lt 3000 ]; do echo \"Zeile $i \xc3\xa4\xc3\xb6\xc3\xbc\"; "
+              "i=$((i+1)); done\n"
+              "echo 'lp: Drucker \"buero\" gibt es nicht' >&2\n"
+              "exit 4\n");
+  PosixPrinterPorts ports(Env{{"PATH", dir.Path().string()}});
+  auto channel = ports.OpenTextWrite("LPT1");
+  ASSERT_TRUE(channel->WriteTextLine(" ").Ok());
+  const IoStatus closed = PollUntilClosed(*channel);
+  EXPECT_EQ(closed.code, kPrinterFailed);
+  const std::string start =
+      "Der Druckbefehl " + (dir / "lp").string() + " endete mit Status 4. ...";
+  ASSERT_EQ(closed.detail.substr(0, start.size()), start) << closed.detail;
+  const std::string quote = closed.detail.substr(start.size());
+  EXPECT_TRUE(
+      quote.ends_with("Zeile 2999 \xc3\xa4\xc3\xb6\xc3\xbc lp: Drucker \"buero\" gibt es nicht"))
+      << quote;
+  EXPECT_LE(quote.size(), 160u);
+  EXPECT_GE(quote.size(), 158u);
+  EXPECT_NE(static_cast<unsigned char>(quote.front()) & 0xC0, 0x80) << "no half character";
 }
 
 TEST(CommandPortTest, RunThatPrintedNothingStartsNoCommand) {

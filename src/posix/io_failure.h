@@ -1,0 +1,17 @@
+// What a failed system call means to the dialogs: the failure code in the old DOS numbering and
+// a short text naming what failed.
+#pragma once
+
+#include <string>
+
+#include "devices/file_system.h"
+
+namespace krt {
+
+// The failure code for an errno value; `fallback` for one without a better code.
+int CodeForError(int error, int fallback);
+
+// A failure at `step`: the code for `error`, and `what` with the system's words for it.
+IoStatus Failure(int error, int fallback, IoStep step, const std::string& what);
+
+}  // namespace krt
