@@ -1,8 +1,9 @@
 """Drives build/krt in its own tmux server, the way a user sees it in an 80x25 terminal.
 
 Each Krt runs the program in a private tmux server (its own -L socket), in a window of a
-fixed size, with TERM=xterm-256color and a UTF-8 locale, and reads the screen back with
-capture-pane. Every wait polls with a timeout; nothing sleeps a fixed time.
+fixed size, with TERM=xterm-256color (or the type KRT_E2E_TERM names) and a UTF-8 locale, and
+reads the screen back with capture-pane. Every wait polls with a timeout; nothing sleeps a
+fixed time.
 """
 
 import itertools
@@ -51,7 +52,8 @@ class Krt:
     """One run of the program in tmux. Use as a context manager; leaving it kills the server."""
 
     def __init__(self, cwd=None, env=None, width=80, height=25, binary=None, lang=None,
-                 term="xterm-256color"):
+                 term=None):
+        term = term or os.environ.get("KRT_E2E_TERM") or "xterm-256color"
         if shutil.which("tmux") is None:
             raise AssertionError("tmux is not installed (apt-get install tmux)")
         self.binary = os.path.abspath(binary or binary_path())
@@ -156,6 +158,14 @@ class Krt:
         width, height = self.pane_size()
         text = self._tmux("capture-pane", "-p", "-e", "-N", "-t", self.target)
         return parse_styled_capture(text, width, height)
+
+    def styled_rows(self):
+        """The rows of the pane with the terminal's SGR sequences as tmux keeps them."""
+        return self._tmux("capture-pane", "-p", "-e", "-N", "-t", self.target).split("\n")
+
+    def bell_rung(self):
+        """True once the program rang the terminal's bell."""
+        return self._tmux("display", "-p", "-t", self.target, "#{window_bell_flag}").strip() == "1"
 
     def cell_style(self, column, row):
         """(fg, bg, blink) of the cell at (column, row), 1-based, in console colour numbers."""
