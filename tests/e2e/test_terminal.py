@@ -8,7 +8,7 @@ import tempfile
 import time
 import unittest
 
-from krt_e2e import Krt, SHELL_MARKER, binary_path, check, format_screen, main
+from krt_e2e import Krt, SHELL_MARKER, binary_path, check, format_screen, main, wait_stopped
 
 NOTICE = "Bitte auf 80x25 vergrößern"
 
@@ -49,16 +49,6 @@ def child_of(pid):
         if children:
             return int(children[0])
         check(time.monotonic() < deadline, "the shell started no program")
-        time.sleep(0.01)
-
-
-def wait_stopped(pid):
-    deadline = time.monotonic() + 10
-    while True:
-        with open(f"/proc/{pid}/stat") as f:
-            if f.read().rsplit(")", 1)[1].split()[0] in ("T", "t"):
-                return
-        check(time.monotonic() < deadline, "the program did not stop")
         time.sleep(0.01)
 
 

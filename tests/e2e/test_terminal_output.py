@@ -8,48 +8,33 @@ import subprocess
 import tempfile
 import unittest
 
-from krt_e2e import Krt, check, format_screen, main, skip
-
-_SGR = re.compile(r"\x1b\[([0-9;:]*)m")
-_OTHER_ESCAPE = re.compile(r"\x1b(\[[0-9;?]*[A-Za-z]|[()][0-9A-B]|.)")
+from krt_e2e import Krt, check, format_screen, main, sgr_codes, skip, styled_cells
 
 # The first two menu items: their first cells, (column, row).
 ITEM_1 = (27, 7)
 ITEM_2 = (22, 9)
 
 
+def _bar_style(parameters, style):
+    """(background, reverse) after an SGR sequence."""
+    background, reverse = style
+    for code in sgr_codes(parameters):
+        if code == 0:
+            background, reverse = None, False
+        elif code in (7, 27):
+            reverse = code == 7
+        elif 40 <= code <= 47:
+            background = code - 40
+        elif code == 49:
+            background = None
+    return background, reverse
+
+
 def marked_cells(k):
     """Per row, per column: True where the cell stands out as a bar does, by a light
     background or in reverse video."""
-    grid = []
-    background, reverse = None, False
-    for line in k.styled_rows()[:25]:
-        row, pos = [], 0
-        while pos < len(line):
-            match = _SGR.match(line, pos)
-            if match:
-                codes = [int(c) if c else 0 for c in re.split("[;:]", match.group(1))] or [0]
-                for code in codes:
-                    if code == 0:
-                        background, reverse = None, False
-                    elif code == 7:
-                        reverse = True
-                    elif code == 27:
-                        reverse = False
-                    elif 40 <= code <= 47:
-                        background = code - 40
-                    elif code == 49:
-                        background = None
-                pos = match.end()
-                continue
-            other = _OTHER_ESCAPE.match(line, pos)
-            if other:
-                pos = other.end()
-                continue
-            row.append(reverse or background == 7)
-            pos += 1
-        grid.append(row + [False] * (80 - len(row)))
-    return grid
+    grid = styled_cells(k.styled_text(), 80, 25, (None, False), _bar_style)
+    return [[reverse or background == 7 for background, reverse in row] for row in grid]
 
 
 def marked(k, cell):

@@ -72,28 +72,31 @@ TerminalCodes Xterm() {
   return codes;
 }
 
+// Line drawing in the second character set, switched with SO and SI; sgr0 switches back.
+void ShiftLineDrawing(TerminalCodes& codes) {
+  codes.resetAttributes = std::string_view("\x1b[m\x0f");
+  codes.lineDrawingOn = std::string_view("\x0e");
+  codes.lineDrawingOff = std::string_view("\x0f");
+}
+
 // tmux-256color: no erasing in the current background, no switch for the margins.
 TerminalCodes Tmux() {
   TerminalCodes codes = Xterm();
+  ShiftLineDrawing(codes);
   codes.backgroundColourErase = false;
   codes.eraseCharacters = ParameterString();
   codes.autoMarginOff.clear();
   codes.autoMarginOn.clear();
   codes.clearScreen = "\x1b[H\x1b[J";
-  codes.resetAttributes = "\x1b[m\x0f";
-  codes.lineDrawingOn = "\x0e";
-  codes.lineDrawingOff = "\x0f";
   return codes;
 }
 
 // linux: eight colours, bright foregrounds in bold.
 TerminalCodes Linux() {
   TerminalCodes codes = Xterm();
+  ShiftLineDrawing(codes);
   codes.colours = 8;
   for (int colour = 8; colour < 16; ++colour) codes.foreground[colour].clear();
-  codes.resetAttributes = "\x1b[m\x0f";
-  codes.lineDrawingOn = "\x0e";
-  codes.lineDrawingOff = "\x0f";
   return codes;
 }
 
