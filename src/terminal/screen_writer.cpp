@@ -86,17 +86,22 @@ ScreenWriter::ScreenWriter(TerminalCodes codes, GlyphTable glyphs)
   const std::string& reset = codes_.resetAttributes;
   resetEndsLineDrawing_ =
       !codes_.lineDrawingOff.empty() && reset.find(codes_.lineDrawingOff) != std::string::npos;
-  // sgr0 often carries a character-set switch beside its SGR ("ESC ( B ESC [ m"); the switch
-  // goes first so that the SGR can take the new attributes along.
+  SplitReset();
+}
+
+// sgr0 often carries a character-set switch beside its SGR ("ESC ( B ESC [ m"); the switch
+// goes first so that the SGR can take the new attributes along.
+void ScreenWriter::SplitReset() {
+  const std::string& reset = codes_.resetAttributes;
   for (std::size_t start = reset.find("\x1b["); start != std::string::npos;
        start = reset.find("\x1b[", start + 1)) {
     const std::size_t end = reset.find('m', start);
-    if (end == std::string::npos) break;
+    if (end == std::string::npos) return;
     if (const auto parameters =
             SgrParameters(std::string_view(reset).substr(start, end + 1 - start))) {
       resetParameters_ = parameters->empty() ? "0" : std::string(*parameters);
       resetSwitches_ = reset.substr(0, start) + reset.substr(end + 1);
-      break;
+      return;
     }
   }
 }
@@ -191,29 +196,7 @@ std::string ScreenWriter::Update(const Screen& screen) {
   if (!known_) ClearAll(out, screen);
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int column = 1; column <= Screen::kColumns;) {
-      const Position at{column, row};
-      const Cell& cell = screen.At(column, row);
-      if (LookOf(cell) == ShownAt(at)) {
-        ++column;
-        continue;
-      }
-      if (IsBottomRight(at)) {
-        WriteBottomRightCell(out, screen);
-        ++column;
-        continue;
-      }
-      if (InsertsIntoTheCorner() && IsBottomRight(Position{column + 1, row}) &&
-          LookOf(screen.At(column + 1, row)) != ShownAt(Position{column + 1, row})) {
-        ++column;  // the corner's insertion writes this cell too
-        continue;
-      }
-      MoveTo(out, screen, at, true);
-      if (const int covered = EraseBlankRun(out, screen, at); covered > 0) {
-        column += covered;
-        continue;
-      }
-      WriteCell(out, cell, at);
-      ++column;
+      column += WriteChange(out, screen, Position{column, row});
     }
   }
   if (screen.Bells() != bellsRung_) {
@@ -281,6 +264,24 @@ void ScreenWriter::ClearAll(std::string& out, const Screen& screen) {
   known_ = true;
 }
 
+int ScreenWriter::WriteChange(std::string& out, const Screen& screen, Position at) {
+  const Cell& cell = screen.At(at.column, at.row);
+  if (LookOf(cell) == ShownAt(at)) return 1;
+  if (IsBottomRight(at)) {
+    WriteBottomRightCell(out, screen);
+    return 1;
+  }
+  const Position right{at.column + 1, at.row};
+  if (InsertsIntoTheCorner() && IsBottomRight(right) &&
+      LookOf(screen.At(right.column, right.row)) != ShownAt(right)) {
+    return 1;  // the corner's insertion writes this cell too
+  }
+  MoveTo(out, screen, at, true);
+  if (const int covered = EraseBlankRun(out, screen, at); covered > 0) return covered;
+  WriteCell(out, cell, at);
+  return 1;
+}
+
 void ScreenWriter::WriteCell(std::string& out, const Cell& cell, Position at) {
   const OutputGlyph& glyph = glyphs_[cell.glyph];
   SetPen(out, PenFor(cell));
@@ -297,19 +298,25 @@ void ScreenWriter::WriteCell(std::string& out, const Cell& cell, Position at) {
 void ScreenWriter::WriteBottomRightCell(std::string& out, const Screen& screen) {
   const Position corner{columns_, rows_};
   const Cell& cell = screen.At(corner.column, corner.row);
-  const OutputGlyph& glyph = glyphs_[cell.glyph];
   Shown(corner) = LookOf(cell);
   if (!codes_.autoMarginOff.empty() && !codes_.autoMarginOn.empty()) {
     MoveTo(out, screen, corner, false);
     SetPen(out, PenFor(cell));
+    const OutputGlyph& glyph = glyphs_[cell.glyph];
     SetLineDrawing(out, glyph.lineDrawing);
     out += codes_.autoMarginOff;
     out += glyph.bytes;
     out += codes_.autoMarginOn;
     cursor_.reset();
-    return;
+  } else if (InsertsIntoTheCorner()) {
+    InsertIntoTheCorner(out, screen);
   }
-  if (!InsertsIntoTheCorner()) return;
+}
+
+void ScreenWriter::InsertIntoTheCorner(std::string& out, const Screen& screen) {
+  const Position corner{columns_, rows_};
+  const Cell& cell = screen.At(corner.column, corner.row);
+  const OutputGlyph& glyph = glyphs_[cell.glyph];
   const bool insertOne = !codes_.insertCharacter.empty() || codes_.insertCharacters.Present();
   const Position left{corner.column - 1, corner.row};
   const Cell& leftCell = screen.At(left.column, left.row);
@@ -333,19 +340,23 @@ void ScreenWriter::WriteBottomRightCell(std::string& out, const Screen& screen) 
   Advance(left);
 }
 
+ScreenWriter::BlankRun ScreenWriter::BlankRunAt(const Screen& screen, Position at) const {
+  const std::uint8_t background = screen.At(at.column, at.row).attribute & kBackgroundBits;
+  BlankRun run{at.column, at.column};
+  for (int column = at.column + 1; column <= Screen::kColumns; ++column) {
+    const Cell& cell = screen.At(column, at.row);
+    if (!IsBlank(cell.glyph) || (cell.attribute & kBackgroundBits) != background) break;
+    run.last = column;
+    if (LookOf(cell) != ShownAt(Position{column, at.row})) run.lastChange = column;
+  }
+  return run;
+}
+
 int ScreenWriter::EraseBlankRun(std::string& out, const Screen& screen, Position at) {
   if (!CanErase() || cursor_ != at) return 0;
   const Cell& first = screen.At(at.column, at.row);
   if (!IsBlank(first.glyph)) return 0;
-  const std::uint8_t background = first.attribute & kBackgroundBits;
-  int last = at.column;
-  int lastChange = at.column;
-  for (int column = at.column + 1; column <= Screen::kColumns; ++column) {
-    const Cell& cell = screen.At(column, at.row);
-    if (!IsBlank(cell.glyph) || (cell.attribute & kBackgroundBits) != background) break;
-    last = column;
-    if (LookOf(cell) != ShownAt(Position{column, at.row})) lastChange = column;
-  }
+  const auto [last, lastChange] = BlankRunAt(screen, at);
   const int count = lastChange - at.column + 1;
   if (count < 2) return 0;
   SetPen(out, PenFor(first));  // both ways need the background
@@ -493,22 +504,28 @@ std::string ScreenWriter::PenChange(const std::optional<Pen>& from, const Pen& t
   add(to.background >= 0 && (reset || from->background != to.background),
       codes_.background[static_cast<std::size_t>(std::max<int>(to.background, 0)) & 7]);
   if (count == 0) return reset ? codes_.resetAttributes : std::string();
-  const bool combinable =
-      (!reset || resetParameters_) &&
-      std::all_of(pieces.begin(), pieces.begin() + count,
-                  [](const std::string* piece) { return SgrParameters(*piece).has_value(); });
+  // The switches matter where line drawing is used, and once at first against what an
+  // earlier program may have left.
+  const bool switches = reset && (usesLineDrawing_ || !from);
+  return CombinedSgr(std::span(pieces.data(), count), reset, switches);
+}
+
+std::string ScreenWriter::CombinedSgr(std::span<const std::string* const> pieces, bool reset,
+                                      bool switches) const {
+  const bool combinable = (!reset || resetParameters_) &&
+                          std::all_of(pieces.begin(), pieces.end(), [](const std::string* piece) {
+                            return SgrParameters(*piece).has_value();
+                          });
   std::string out;
   if (!combinable) {
     if (reset) out += codes_.resetAttributes;
-    for (std::size_t i = 0; i < count; ++i) out += *pieces[i];
+    for (const std::string* piece : pieces) out += *piece;
     return out;
   }
-  // The switches matter where line drawing is used, and once at first against what an
-  // earlier program may have left.
-  if (reset && (usesLineDrawing_ || !from)) out += resetSwitches_;
+  if (switches) out += resetSwitches_;
   out += "\x1b[";
   if (reset) out += *resetParameters_;
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (reset || i > 0) out += ';';
     const std::string_view parameters = *SgrParameters(*pieces[i]);
     out += parameters.empty() ? std::string_view("0") : parameters;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -74,9 +75,20 @@ class ScreenWriter {
   // The pen to write a cell with: a blank keeps the foreground and attributes in effect.
   Pen PenFor(const Cell& cell) const;
 
+  struct BlankRun {
+    int last;        // the last blank of the run's background on the row
+    int lastChange;  // the last of them that looks different from what is shown
+  };
+
+  void SplitReset();
   void ClearAll(std::string& out, const Screen& screen);
+  // Brings the cell at `at` up to date, and maybe the cells after it; gives how many it
+  // dealt with.
+  int WriteChange(std::string& out, const Screen& screen, Position at);
   void WriteCell(std::string& out, const Cell& cell, Position at);
   void WriteBottomRightCell(std::string& out, const Screen& screen);
+  void InsertIntoTheCorner(std::string& out, const Screen& screen);
+  BlankRun BlankRunAt(const Screen& screen, Position at) const;
   // Writes the blank run that starts at the cursor with erase-characters or clear-to-line-end
   // where that is shorter than writing it; gives the number of cells it covered, or 0.
   int EraseBlankRun(std::string& out, const Screen& screen, Position at);
@@ -98,6 +110,9 @@ class ScreenWriter {
   void SetPen(std::string& out, const Pen& pen);
   static bool NeedsReset(const std::optional<Pen>& from, const Pen& to);
   std::string PenChange(const std::optional<Pen>& from, const Pen& to) const;
+  // The pieces as one SGR where they all are plain SGR strings, after sgr0 if `reset`.
+  std::string CombinedSgr(std::span<const std::string* const> pieces, bool reset,
+                          bool switches) const;
   void SetLineDrawing(std::string& out, bool on);
 
   bool IsBottomRight(Position at) const;
