@@ -256,7 +256,7 @@ def run_once(peer, workdir):
             times.append((last - sent) * 1000 if last else float("nan"))
         if step.name and step.repeat > 1:
             result[f"{step.name} bytes"] = sum(sizes)
-            result[f"{step.name} mean ms"] = statistics.mean(times)
+            result[f"{step.name} median ms"] = statistics.median(times)
         elif step.name:
             result[f"{step.name} bytes"] = sizes[0]
             result[f"{step.name} ms"] = times[0]
@@ -319,9 +319,9 @@ UPDATES = ["first screen", "bar move", "one typed character", "entry form open",
 # The goals: figure, the most it may be (bytes) or the most krt / abook may be (ratios).
 BYTE_GOALS = [("first screen", 3000), ("bar move", 90), ("one typed character", 10),
               ("entry form open", 720), ("help page open", 1100)]
+# Key latency: the median of twenty moves, which a single move's time on a busy machine is not.
 RATIO_GOALS = [("start+quit instructions", 1.0), ("session peak KB", 0.95),
-               ("first screen ms", 1.0), ("bar move ms", 1.0), ("20 moves mean ms", 1.0),
-               ("session cpu ms", 1.0)]
+               ("first screen ms", 1.0), ("20 moves median ms", 1.0), ("session cpu ms", 1.0)]
 
 
 def report(results, instructions, rounds):
