@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Measures what a terminal receives from K.R.T. (and, where installed, from abook) in a
 pseudo-terminal of 80x25: bytes and time to the first full screen, bytes and latency of bar
-moves, of opening and closing a dialog, and CPU time and peak memory of a short session.
+moves, of a typed character, of opening and closing a dialog and the help, each update beside
+the least bytes it could have taken; CPU time and peak memory of a short session; and the
+instructions of starting and quitting (callgrind).
 
-Output "settles" when no byte has arrived for --quiet milliseconds; times are measured to the
-last byte before that. Python standard library only.
+Output "settles" when no byte has arrived for the step's quiet time; times are measured to the
+last byte before that. Python standard library only (and valgrind for the instructions).
 """
 
 import argparse
@@ -22,21 +24,10 @@ import tempfile
 import termios
 import time
 
+from vt_picture import Terminal, least_bytes
+
 DOWN = b"\x1b[B"
 QUIET_MS = 150
-
-# Item texts of the first two menu items: a bar move re-colours exactly these.
-ITEM_1 = "Einlesen alter Adressen"
-ITEM_2 = "Adressen eingeben bzw. hinzufügen"
-
-
-def protocol_minimum_for_bar_move():
-    """Bytes a terminal needs at least for one bar move: per item one cursor address
-    (ESC[r;cH), one colour change (ESC[3f;4bm) and the text's UTF-8 bytes."""
-    cursor = len("\x1b[7;27H")
-    colours = len("\x1b[30;47m")
-    return sum(cursor + colours + len(t.encode()) for t in (ITEM_1, ITEM_2))
-
 
 class Session:
     """One program in a pseudo-terminal, with every output byte time-stamped."""
@@ -106,11 +97,15 @@ class Session:
         os.close(self.fd)
 
 
-def step(session, keys, quiet_ms=QUIET_MS):
-    """Bytes and latency (ms, to the last byte) of the reaction to one key."""
-    sent = session.send(keys)
-    data, _, last, _ = session.collect(quiet_ms)
-    return len(data), ((last - sent) * 1000 if last else float("nan"))
+F1 = b"\x1bOP"
+UP = b"\x1b[A"
+
+
+class Step:
+    """Keys sent, once or `repeat` times, each reaction awaited; a named step is reported."""
+
+    def __init__(self, keys, name=None, repeat=1, quiet_ms=QUIET_MS):
+        self.keys, self.name, self.repeat, self.quiet_ms = keys, name, repeat, quiet_ms
 
 
 class Peer:
@@ -118,24 +113,24 @@ class Peer:
 
     name = ""
     quit_keys = b""
-    down = DOWN  # what the terminal sends for Down in the program's keypad mode
 
     def argv(self, workdir):
         raise NotImplementedError
 
+    def start_and_quit_argv(self, workdir):
+        """The program with nothing to load, for counting the instructions of start and quit."""
+        return self.argv(workdir)
+
     def prepare(self, workdir):
         pass
 
-    def open_dialog(self, session):
-        raise NotImplementedError
-
-    def close_dialog(self, session):
+    def steps(self):
         raise NotImplementedError
 
 
 class Krt(Peer):
     name = "krt"
-    quit_keys = b"\x1b[A\r"  # Up from item 1 wraps to item 7, Enter ends
+    quit_keys = UP + b"\r"  # Up from item 1 wraps to item 7, Enter ends
 
     def __init__(self, binary):
         self.binary = binary
@@ -152,21 +147,27 @@ class Krt(Peer):
         with open(os.path.join(workdir, "BENCH.KRT"), "wb") as f:
             f.write(("\r\n".join(lines) + "\r\n").encode("cp437"))
 
-    def open_dialog(self, session):
-        return step(session, b"\r")  # with the bar on item 2: the entry form
-
-    def close_dialog(self, session):
-        # Five empty fields, then "n" to "repeat the entry?", and the last "n" closes the form.
-        for _ in range(5):
-            step(session, b"\r", quiet_ms=40)
-        step(session, b"n", quiet_ms=40)
-        return step(session, b"n")
-
-    def load(self, session):
-        """Loads the 400 addresses through the load dialog (item 1)."""
-        step(session, b"\r")
-        session.send(b"BENCH\r")
-        session.collect(quiet_ms=300)
+    def steps(self):
+        return [
+            Step(DOWN, "bar move"),
+            # 20 moves from item 2 end on item 1 (7 items); one more puts the bar on item 2.
+            Step(DOWN, "20 moves", repeat=20),
+            Step(DOWN),
+            Step(b"\r", "entry form open"),
+            Step(b"x", "one typed character"),
+            Step(b"\x7f", quiet_ms=40),
+            # Five empty fields, "n" to "repeat the entry?", and the last "n" closes the form.
+            Step(b"\r", repeat=5, quiet_ms=40),
+            Step(b"n", quiet_ms=40),
+            Step(b"n", "entry form close"),
+            Step(UP),
+            Step(F1, "help page open"),  # the help of item 1: two pages
+            Step(b"\r", "help next page"),
+            Step(b"\r", "help page close"),
+            # Loads the 400 addresses through the load dialog (item 1); the bar stays there.
+            Step(b"\r"),
+            Step(b"BENCH\r", quiet_ms=300),
+        ]
 
 
 class Abook(Peer):
@@ -174,12 +175,17 @@ class Abook(Peer):
     quit_keys = b"Qy"  # quit without saving, confirmed
     down = b"\x1bOB"  # abook switches the keypad to application mode
 
-    def argv(self, workdir):
+    def argv(self, workdir, datafile="addressbook"):
         return ["abook", "--config", os.path.join(workdir, "abookrc"), "--datafile",
-                os.path.join(workdir, "addressbook")]
+                os.path.join(workdir, datafile)]
+
+    def start_and_quit_argv(self, workdir):
+        return self.argv(workdir, "empty")
 
     def prepare(self, workdir):
         with open(os.path.join(workdir, "abookrc"), "w") as f:
+            f.write("")
+        with open(os.path.join(workdir, "empty"), "w") as f:
             f.write("")
         with open(os.path.join(workdir, "addressbook"), "w") as f:
             for i in range(400):
@@ -187,11 +193,19 @@ class Abook(Peer):
                         f"address=Strasse {i + 1}\nzip={10001 + i}\ncity=Ort\n"
                         f"phone=0{i + 1:04}\n\n")
 
-    def open_dialog(self, session):
-        return step(session, b"\r")  # the entry's editor
-
-    def close_dialog(self, session):
-        return step(session, b"q")
+    def steps(self):
+        return [
+            Step(self.down, "bar move"),
+            Step(self.down, "20 moves", repeat=20),
+            Step(b"\r", "entry form open"),  # the entry's editor
+            Step(b"q", "entry form close"),
+            Step(b"/"),  # the search prompt: a line to type into
+            Step(b"x", "one typed character"),
+            Step(b"\x07"),  # Ctrl-G leaves the prompt
+            Step(b"?", "help page open"),
+            Step(b" ", "help next page"),
+            Step(b"q", "help page close"),
+        ]
 
 
 def peak_memory_kb(pid):
@@ -217,29 +231,62 @@ def run_once(peer, workdir):
     result = {}
     result["spawn baseline ms"], result["spawn baseline cpu ms"] = spawn_baseline_ms(workdir)
     session = Session(peer.argv(workdir), workdir)
+    terminal = Terminal()
+    updates = {}
+
+    def record(name, data):
+        before, state = terminal.picture(), terminal.state()
+        terminal.feed(data)
+        if name:
+            updates[name] = (len(data), least_bytes(before, terminal.picture(), state,
+                                                    terminal.state()))
+
     data, first, last, bursts = session.collect(quiet_ms=300, wait_first=True)
+    record("first screen", data)
     result["first screen bytes"] = len(data)
     result["first screen ms"] = (last - session.started) * 1000 if last else float("nan")
     result["first screen bursts"] = bursts
-    result["one move bytes"], result["one move ms"] = step(session, peer.down)
-    moves = [step(session, peer.down) for _ in range(20)]
-    result["20 moves bytes"] = sum(b for b, _ in moves)
-    result["20 moves mean ms"] = statistics.mean(ms for _, ms in moves)
-    if isinstance(peer, Krt):
-        # 21 moves from item 1 end on item 1 (7 items), one more puts the bar on item 2.
-        step(session, DOWN)
-    result["open dialog bytes"], _ = peer.open_dialog(session)
-    result["close dialog bytes"], _ = peer.close_dialog(session)
-    if isinstance(peer, Krt):
-        step(session, b"\x1b[A")  # to item 1, the load dialog
-        peer.load(session)  # the bar stays on item 1; Up then wraps to the last item
+    for step in peer.steps():
+        sizes, times = [], []
+        for _ in range(step.repeat):
+            sent = session.send(step.keys)
+            data, _, last, _ = session.collect(step.quiet_ms)
+            record(step.name if step.repeat == 1 else None, data)
+            sizes.append(len(data))
+            times.append((last - sent) * 1000 if last else float("nan"))
+        if step.name and step.repeat > 1:
+            result[f"{step.name} bytes"] = sum(sizes)
+            result[f"{step.name} median ms"] = statistics.median(times)
+        elif step.name:
+            result[f"{step.name} bytes"] = sizes[0]
+            result[f"{step.name} ms"] = times[0]
     # The peak of the program's own image: the child's rusage would also count the memory of
     # this script, which the child carried until it started the program.
     result["session peak KB"] = peak_memory_kb(session.pid)
     session.finish(peer.quit_keys)
     result["session cpu ms"] = (session.rusage.ru_utime + session.rusage.ru_stime) * 1000
     result["exit status"] = os.waitstatus_to_exitcode(session.status)
+    for name, (sent, least) in updates.items():
+        result[f"update {name}"] = sent
+        result[f"least {name}"] = least
     return result
+
+
+def start_and_quit_instructions(peer, workdir):
+    """Instructions (callgrind) from start to the end after the first screen and the quit keys;
+    nothing if valgrind is missing."""
+    if shutil.which("valgrind") is None:
+        return float("nan")
+    out = os.path.join(workdir, "callgrind.out")
+    session = Session(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}",
+                       *peer.start_and_quit_argv(workdir)], workdir)
+    session.collect(quiet_ms=1000, timeout=60, wait_first=True)
+    session.finish(peer.quit_keys, timeout=60)
+    with open(out) as f:
+        for line in f:
+            if line.startswith(("summary:", "totals:")):
+                return int(line.split()[1])
+    return float("nan")
 
 
 def main():
@@ -252,36 +299,84 @@ def main():
     if not args.no_peer and shutil.which("abook"):
         peers.append(Abook())
     results = {p.name: [] for p in peers}
-    for _ in range(args.rounds):
+    instructions = {}
+    for round_number in range(args.rounds):
         for peer in peers:  # alternately, so that machine load hits both alike
             workdir = tempfile.mkdtemp(prefix="krt-bench-")
             try:
                 peer.prepare(workdir)
                 results[peer.name].append(run_once(peer, workdir))
+                if round_number == 0:  # instruction counts do not vary
+                    instructions[peer.name] = start_and_quit_instructions(peer, workdir)
             finally:
                 shutil.rmtree(workdir, ignore_errors=True)
-    report(results, args.rounds)
+    report(results, instructions, args.rounds)
 
 
-def report(results, rounds):
+UPDATES = ["first screen", "bar move", "one typed character", "entry form open",
+           "entry form close", "help page open", "help next page", "help page close"]
+
+# The goals: figure, the most it may be (bytes) or the most krt / abook may be (ratios).
+BYTE_GOALS = [("first screen", 3000), ("bar move", 90), ("one typed character", 10),
+              ("entry form open", 720), ("help page open", 1100)]
+# Key latency: the median of twenty moves, which a single move's time on a busy machine is not.
+RATIO_GOALS = [("start+quit instructions", 1.0), ("session peak KB", 0.95),
+               ("first screen ms", 1.0), ("20 moves median ms", 1.0), ("session cpu ms", 1.0)]
+
+
+def report(results, instructions, rounds):
     names = list(results)
-    keys = list(results[names[0]][0])
-    medians = {n: {k: statistics.median(r[k] for r in results[n]) for k in keys} for n in names}
+    keys = [k for k in results[names[0]][0] if not k.startswith(("update ", "least "))]
+    medians = {n: {k: statistics.median(r[k] for r in results[n] if k in r)
+                   for k in results[n][0]} for n in names}
+    for name in names:
+        medians[name]["start+quit instructions"] = instructions.get(name, float("nan"))
+    keys.append("start+quit instructions")
+
+    def ratio(key):
+        if len(names) < 2 or key not in medians[names[1]] or not medians[names[1]][key]:
+            return float("nan")
+        return medians[names[0]][key] / medians[names[1]][key]
+
     print(f"Pseudo-terminal 80x25, TERM=xterm-256color, LANG=C.UTF-8; median of {rounds} rounds")
-    header = f"{'':24}" + "".join(f"{n:>12}" for n in names)
-    if len(names) > 1:
-        header += f"{'ratio':>10}"
-    print(header)
+    header = f"{'':26}" + "".join(f"{n:>12}" for n in names)
+    print(header + (f"{'ratio':>10}" if len(names) > 1 else ""))
     for key in keys:
-        line = f"{key:24}" + "".join(f"{medians[n][key]:12.1f}" for n in names)
-        if len(names) > 1 and medians[names[1]][key]:
-            line += f"{medians[names[0]][key] / medians[names[1]][key]:10.2f}"
+        line = f"{key:26}" + "".join(f"{medians[n].get(key, float('nan')):12.1f}" for n in names)
+        print(line + (f"{ratio(key):10.2f}" if len(names) > 1 else ""))
+
+    print()
+    print("Bytes per update, krt beside the least bytes that bring the terminal from the picture")
+    print("before to the picture after (vt_picture.py):")
+    print(f"{'update':26}{'krt':>8}{'least':>8}{'excess':>8}" +
+          (f"{'abook':>8}" if len(names) > 1 else ""))
+    for update in UPDATES:
+        krt = medians["krt"].get(f"update {update}", float("nan"))
+        least = medians["krt"].get(f"least {update}", float("nan"))
+        line = f"{update:26}{krt:8.0f}{least:8.0f}{krt - least:8.0f}"
+        if len(names) > 1:
+            line += f"{medians[names[1]].get(f'{update} bytes', float('nan')):8.0f}"
         print(line)
-    minimum = protocol_minimum_for_bar_move()
-    print(f"bar move: {medians['krt']['one move bytes']:.0f} bytes; the two re-coloured item "
-          f"texts need about {minimum} bytes "
-          f"(x{medians['krt']['one move bytes'] / minimum:.2f})")
-    if "abook" not in names:
+
+    print()
+    print("Goals (read, never asserted):")
+    for update, most in BYTE_GOALS:
+        value = medians["krt"].get(f"update {update}", float("nan"))
+        print(f"  {update + ' bytes':34} {value:10.0f}   goal <= {most:<6} "
+              f"{'met' if value <= most else 'MISSED'}")
+    bursts = medians["krt"]["first screen bursts"]
+    print(f"  {'first screen bursts':34} {bursts:10.0f}   goal  = 1      "
+          f"{'met' if bursts == 1 else 'MISSED'}")
+    close, least = medians["krt"].get("update entry form close"), \
+        medians["krt"].get("least entry form close")
+    print(f"  {'entry form close excess bytes':34} {close - least:10.0f}   "
+          f"(over the least for the cells that change)")
+    if len(names) > 1:
+        for key, most in RATIO_GOALS:
+            value = ratio(key)
+            print(f"  {key + ' krt/abook':34} {value:10.2f}   goal <= {most:<6} "
+                  f"{'met' if value <= most else 'MISSED'}")
+    else:
         print("abook not installed: no comparison (apt-get install abook)")
 
 

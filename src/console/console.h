@@ -43,6 +43,20 @@ constexpr Key Function(int n) {
 }
 }  // namespace keys
 
+// A wait for the user was ended by a request to end the program (a hangup, a termination,
+// Ctrl-C or Ctrl-\ at the terminal). A console throws it from the wait; the code that owns the
+// program catches it, may save what would be lost, lets the console give the terminal back and
+// ends the process by that signal. Deliberately no std::exception: a handler for ordinary
+// errors must not take it for one and carry on.
+class Interrupted {
+ public:
+  explicit Interrupted(int signalNumber) : signalNumber_(signalNumber) {}
+  int SignalNumber() const { return signalNumber_; }
+
+ private:
+  int signalNumber_;
+};
+
 struct Date {
   int year = 0;
   int month = 0;
@@ -85,7 +99,8 @@ class Console {
   virtual Date GetDate() = 0;
 
  protected:
-  // Blocks until the next key arrives; shows the screen first.
+  // Blocks until the next key arrives; shows the screen first. Every wait of a console on a
+  // real terminal (this, WaitForKeyWithin, Pause) may throw Interrupted.
   virtual Key WaitForKey() = 0;
   // Waits at most `milliseconds` for the next key; shows the screen first. This default, for
   // backends that cannot wait for a key with a time limit, pauses and sees no key.

@@ -1,9 +1,9 @@
 #include "console/key_decoder.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "text/cp437.h"
-#include "text/utf8.h"
 
 namespace krt {
 
@@ -12,6 +12,9 @@ namespace {
 constexpr char kEsc = 0x1B;
 // A sequence longer than any key sends is noise; it is dropped rather than buffered forever.
 constexpr std::size_t kLongestSequence = 32;
+// An X10 mouse report, ESC [ M and three bytes of button and position, arrives when a program
+// before this one left mouse reporting on; its bytes are no keys.
+constexpr std::size_t kMouseReportLength = 6;
 
 bool IsParameterByte(unsigned char byte) {
   return byte >= 0x30 && byte <= 0x3F;
@@ -122,7 +125,7 @@ std::optional<long> KeyDecoder::MillisecondsUntilDecided(long nowMs) const {
 KeyDecoder::Step KeyDecoder::DecodeAt(std::size_t start) const {
   const auto byte = static_cast<unsigned char>(pending_[start]);
   if (byte == kEsc) return DecodeEscape(start);
-  if (byte >= 0x80) return DecodeUtf8(start);
+  if (byte >= 0x80) return DecodeCharacter(start);
   Step step{Outcome::kKey, 1, Key{byte}};
   if (byte == '\r' || byte == '\n') {
     step.key = keys::kEnter;
@@ -142,6 +145,10 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::size_t start) const {
     return Step{Outcome::kKey, 1, keys::kEscape};  // Esc typed before another key
   }
   std::size_t index = start + 2;
+  if (introducer == '[' && index < size && pending_[index] == 'M') {
+    if (start + kMouseReportLength > size) return Step{};
+    return Step{Outcome::kIgnored, kMouseReportLength, {}};
+  }
   // The Linux console sends F1..F5 as ESC [ [ A..E.
   if (introducer == '[' && index < size && pending_[index] == '[') {
     if (index + 1 >= size) return Step{};
@@ -180,10 +187,10 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::size_t start) const {
   return step;
 }
 
-KeyDecoder::Step KeyDecoder::DecodeUtf8(std::size_t start) const {
-  const utf8::Decoded decoded = utf8::DecodeFirst(std::string_view(pending_).substr(start));
+KeyDecoder::Step KeyDecoder::DecodeCharacter(std::size_t start) const {
+  const utf8::Decoded decoded = readCharacter_(std::string_view(pending_).substr(start));
   if (decoded.status == utf8::Status::kIncomplete) return Step{};
-  Step step{Outcome::kIgnored, decoded.length, {}};
+  Step step{Outcome::kIgnored, std::max<std::size_t>(decoded.length, 1), {}};
   if (decoded.status == utf8::Status::kInvalid) return step;
   // A glyph of a control byte (♪ is 13) is no key of the keyboard: typing it must not act
   // like Enter or Esc.

@@ -113,6 +113,7 @@ void Screen::PutGlyph(std::uint8_t glyph) {
 void Screen::Write(std::uint8_t byte) {
   switch (byte) {
     case kBell:
+      ++bells_;
       return;
     case kBackspace:
       if (cursorColumn_ > window_.left) --cursorColumn_;

@@ -49,6 +49,8 @@ class Screen {
   bool CursorVisible() const { return cursorVisible_; }
   // Counts every change to the cells, so a renderer can skip work when nothing changed.
   std::uint64_t Generation() const { return generation_; }
+  // Counts the bells written (byte 7): a terminal rings for those it has not rung yet.
+  std::uint64_t Bells() const { return bells_; }
 
   void SetWindow(int left, int top, int right, int bottom);
   void MoveCursor(int column, int row);
@@ -58,8 +60,8 @@ class Screen {
   void SetBackground(int colour);
   void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
 
-  // Writes one byte by the console rules: 7, 8, 10 and 13 act as controls, every other byte
-  // shows its glyph.
+  // Writes one byte by the console rules: 7 (bell), 8, 10 and 13 act as controls, every other
+  // byte shows its glyph.
   void Write(std::uint8_t byte);
   void Write(std::string_view bytes);
 
@@ -77,6 +79,7 @@ class Screen {
   std::uint8_t attribute_ = 0x07;
   bool cursorVisible_ = true;
   std::uint64_t generation_ = 0;
+  std::uint64_t bells_ = 0;
 };
 
 }  // namespace krt

@@ -1,11 +1,9 @@
 #include "terminal/terminal_console.h"
 
-#include <curses.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,11 +15,14 @@
 #include <ctime>
 #include <optional>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "console/key_decoder.h"
-#include "terminal/terminal_glyphs.h"
+#include "terminal/locale_text.h"
+#include "terminal/screen_writer.h"
+#include "terminal/signal_pipe.h"
 #include "terminal/terminal_guard.h"
+#include "terminal/terminfo.h"
 #include "text/cp437.h"
 
 namespace krt {
@@ -31,13 +32,8 @@ namespace {
 constexpr int kInputFd = STDIN_FILENO;
 constexpr int kOutputFd = STDOUT_FILENO;
 constexpr std::size_t kReadChunk = 256;
-
-// Console colours 0-7 in ANSI order; 8-15 are the bright versions in the same order.
-constexpr std::array<short, 8> kAnsiOfConsoleColour = {0, 4, 2, 6, 1, 5, 3, 7};
-
-short AnsiColour(int consoleColour) {
-  return static_cast<short>(kAnsiOfConsoleColour[consoleColour & 7] + (consoleColour & 8));
-}
+// After the terminal reported its end, how long a hangup signal may take to arrive.
+constexpr int kHangupGraceMs = 50;
 
 long NowMs() {
   using namespace std::chrono;
@@ -53,22 +49,18 @@ int EscapeDelayMs() {
   return static_cast<int>(delay);
 }
 
-bool LocaleSpeaksUtf8() {
-  const std::string codeset = nl_langinfo(CODESET);
-  return codeset == "UTF-8" || codeset == "utf8";
-}
-
 struct TerminalSize {
-  int height = 0;
-  int width = 0;
+  int height = Screen::kRows;
+  int width = Screen::kColumns;
   bool operator==(const TerminalSize&) const = default;
   bool HoldsScreen() const { return height >= Screen::kRows && width >= Screen::kColumns; }
 };
 
+// A terminal that does not say its size is taken to hold the picture.
 TerminalSize QuerySize() {
   winsize size{};
   if (ioctl(kOutputFd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
-    return TerminalSize{LINES, COLS};
+    return TerminalSize{};
   }
   return TerminalSize{size.ws_row, size.ws_col};
 }
@@ -77,34 +69,40 @@ void WriteAll(const std::string& bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t n = write(kOutputFd, bytes.data() + written, bytes.size() - written);
-    if (n <= 0 && errno != EINTR) return;
-    if (n > 0) written += static_cast<std::size_t>(n);
+    if (n > 0) {
+      written += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd output{kOutputFd, POLLOUT, 0};
+      poll(&output, 1, -1);
+    } else if (n == 0 || errno != EINTR) {
+      return;  // the terminal is gone
+    }
   }
 }
 
 // Most terminals open at 80x24; the xterm window-size request asks them for the missing row.
-void AskToGrow() {
-  winsize size{};
-  if (ioctl(kOutputFd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return;
-  if (size.ws_row >= Screen::kRows && size.ws_col >= Screen::kColumns) return;
-  const int height = std::max<int>(size.ws_row, Screen::kRows);
-  const int width = std::max<int>(size.ws_col, Screen::kColumns);
-  WriteAll("\x1b[8;" + std::to_string(height) + ";" + std::to_string(width) + "t");
+std::string GrowRequest(const TerminalSize& size) {
+  if (size.HoldsScreen()) return {};
+  return "\x1b[8;" + std::to_string(std::max(size.height, Screen::kRows)) + ";" +
+         std::to_string(std::max(size.width, Screen::kColumns)) + "t";
 }
 
-std::string TerminfoString(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return value;
+// Keys one at a time, unechoed, Enter as CR; Ctrl-C, Ctrl-\ and Ctrl-Z still signal. No flow
+// control, so Ctrl-S cannot freeze the display; output goes out as written, so a line feed
+// moves the cursor down without a carriage return.
+termios ProgramModes(termios modes) {
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
 }
 
-std::string TerminalName() {
-  const char* term = std::getenv("TERM");
-  return term != nullptr ? term : "";
+std::string NoticeText(const TerminalSize& size) {
+  return "Bitte auf 80x25 vergrößern (jetzt "_cp + std::to_string(size.width) + "x" +
+         std::to_string(size.height) + ")";
 }
-
-// A window change only has to wake the wait; the new size is read where the screen is shown.
-void OnWindowChange(int) {}
 
 }  // namespace
 
@@ -112,218 +110,140 @@ class TerminalConsole::Terminal {
  public:
   Terminal();
   ~Terminal() = default;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
 
   Key WaitForKey(const Screen& screen);
   std::optional<Key> WaitForKeyWithin(const Screen& screen, int milliseconds);
   void Sleep(const Screen& screen, int milliseconds);
 
  private:
-  enum class ColourMode { kSixteen, kEightWithBold, kNone };
-
-  void WatchWindowChanges();
-  void OpenCurses();
+  // Sets the program's modes and queues the bytes that open its screen.
+  void TakeTerminal();
+  // Sends the bytes that close the program's screen and restores the modes found at start.
+  void GiveBackTerminal();
+  // Ctrl-Z: gives the terminal back, stops, and takes it again when continued.
+  void Suspend();
   void Show(const Screen& screen);
   void FollowSize();
-  void ShowSizeNotice();
-  void DrawRow(const Screen& screen, int row);
-  // Sends the update with the cursor shown at (column, row) or hidden.
-  void PlaceCursor(bool visible, int column = 1, int row = 1);
-  cchar_t MakeCell(const Cell& cell);
-  short PairFor(int foreground, int background, attr_t& attributes);
-  // Waits at most `timeoutMs` (forever if negative) for input or a window change; feeds what
-  // arrives to the decoder. Input stays unread while the picture does not fit.
+  // Waits at most `timeoutMs` (forever if negative) for input or a signal. Feeds the bytes
+  // that arrive to the decoder; input stays unread while the picture does not fit.
   void WaitForInput(long timeoutMs);
+  // Acts on the signals that arrived: throws Interrupted for a request to end.
+  void HandleSignals();
 
   TerminalGuard guard_;
-  SCREEN* curses_ = nullptr;
-  TerminalGlyphTable glyphs_{};
-  ColourMode colourMode_ = ColourMode::kNone;
-  std::vector<bool> pairReady_;
-  std::array<Cell, Screen::kColumns * Screen::kRows> shown_{};
-  bool shownValid_ = false;
-  std::optional<bool> cursorShown_;  // unknown until the first picture sets it
-  TerminalSize size_;
+  termios foundModes_{};
+  TerminalCodes codes_;
+  bool lineDrawing_ = false;
+  std::string enterBytes_;
+  std::string leaveBytes_;
+  ScreenWriter writer_;
+  SignalPipe signals_;
   KeyDecoder decoder_;
-  sigset_t waitMask_{};
+  TerminalSize size_;
+  std::optional<TerminalSize> noticeShownFor_;
+  std::string pending_;  // goes out with the next picture, in the same write
 };
 
-TerminalConsole::Terminal::Terminal() : guard_(kInputFd), decoder_(EscapeDelayMs()) {
-  std::setlocale(LC_CTYPE, "");
-  AskToGrow();
-  WatchWindowChanges();
-  OpenCurses();
-  size_ = QuerySize();
+TerminalConsole::Terminal::Terminal()
+    : guard_(kInputFd),
+      codes_(ReadTerminalCodes(kOutputFd)),
+      lineDrawing_(!LocaleSpeaksUtf8() && !codes_.lineDrawingOn.empty()),
+      writer_(codes_, MakeLocaleGlyphTable(lineDrawing_ ? codes_.lineDrawingMap : "")),
+      decoder_(EscapeDelayMs(), MakeLocaleCharacterReader()),
+      size_(QuerySize()) {
+  tcgetattr(kInputFd, &foundModes_);
+  enterBytes_ = codes_.enterFullScreen + (lineDrawing_ ? codes_.lineDrawingSetUp : "");
+  leaveBytes_ = codes_.resetAttributes + (lineDrawing_ ? codes_.lineDrawingOff : "") +
+                codes_.cursorNormal +
+                (codes_.leaveFullScreen.empty() ? codes_.clearScreen : codes_.leaveFullScreen);
+  writer_.SetTerminalSize(size_.width, size_.height);
+  pending_ = GrowRequest(size_);
+  TakeTerminal();
+  guard_.PushUndo([leave = leaveBytes_] { WriteAll(leave); });
+  guard_.SetEmergencyBytes(leaveBytes_);
 }
 
-void TerminalConsole::Terminal::WatchWindowChanges() {
-  struct sigaction action {};
-  struct sigaction previous {};
-  action.sa_handler = OnWindowChange;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGWINCH, &action, &previous);
-  // Blocked except inside the wait, so that a change between two waits is not missed.
-  sigset_t windowChange;
+void TerminalConsole::Terminal::TakeTerminal() {
+  const termios modes = ProgramModes(foundModes_);
+  tcsetattr(kInputFd, TCSADRAIN, &modes);
+  pending_ += enterBytes_;
+  writer_.Forget();
+  noticeShownFor_.reset();
+}
+
+void TerminalConsole::Terminal::GiveBackTerminal() {
+  WriteAll(std::exchange(pending_, std::string()) + leaveBytes_);
+  tcsetattr(kInputFd, TCSADRAIN, &foundModes_);
+}
+
+void TerminalConsole::Terminal::Suspend() {
+  GiveBackTerminal();
+  struct sigaction stop {};
+  struct sigaction ours {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &ours);
+  sigset_t suspend;
   sigset_t before;
-  sigemptyset(&windowChange);
-  sigaddset(&windowChange, SIGWINCH);
-  sigprocmask(SIG_BLOCK, &windowChange, &before);
-  waitMask_ = before;
-  sigdelset(&waitMask_, SIGWINCH);
-  guard_.PushUndo([previous, before] {
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    sigaction(SIGWINCH, &previous, nullptr);
-  });
-}
-
-void TerminalConsole::Terminal::OpenCurses() {
-  curses_ = newterm(nullptr, stdout, stdin);
-  if (curses_ == nullptr) {
-    throw std::runtime_error(std::string("Der Terminaltyp \"") + TerminalName() +
-                             "\" ist unbekannt (Umgebungsvariable TERM).");
-  }
-  guard_.PushUndo([screen = curses_] {
-    endwin();
-    delscreen(screen);
-  });
-  if (TerminfoString("cup").empty()) {
-    throw std::runtime_error(std::string("Der Terminaltyp \"") + TerminalName() +
-                             "\" kann den Cursor nicht frei setzen (Umgebungsvariable TERM).");
-  }
-  guard_.SetEmergencyBytes(TerminfoString("sgr0") + TerminfoString("cnorm") +
-                           TerminfoString("rmcup"));
-  cbreak();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  // Input is read here, not by curses; an update must never stop half-way for typed keys.
-  typeahead(-1);
-  leaveok(stdscr, TRUE);
-  glyphs_ = MakeGlyphTable(LocaleSpeaksUtf8());
-  if (has_colors() && start_color() == OK) {
-    // Every cell carries its own colour pair. Pair 0 stays the terminal's default only because
-    // curses returns to it after each update: the default costs the fewest bytes to get back to.
-    use_default_colors();
-    if (COLORS >= 16 && COLOR_PAIRS > 16 * 8) {
-      colourMode_ = ColourMode::kSixteen;
-    } else if (COLORS >= 8) {
-      colourMode_ = ColourMode::kEightWithBold;
-    }
-  }
-  pairReady_.assign(16 * 8 + 1, false);
-}
-
-short TerminalConsole::Terminal::PairFor(int foreground, int background, attr_t& attributes) {
-  int pair = 0;
-  if (colourMode_ == ColourMode::kSixteen) {
-    pair = 1 + background * 16 + foreground;
-  } else if (colourMode_ == ColourMode::kEightWithBold) {
-    if (foreground >= 8) attributes |= A_BOLD;
-    foreground &= 7;
-    pair = 1 + background * 8 + foreground;
-    if (pair >= COLOR_PAIRS) pair = 0;  // light grey on light grey on a 64-pair terminal
-  } else {
-    if (foreground >= 8) attributes |= A_BOLD;
-    if (background != 0) attributes |= A_REVERSE;
-    return 0;
-  }
-  if (pair != 0 && !pairReady_[pair]) {
-    init_pair(static_cast<short>(pair), AnsiColour(foreground), AnsiColour(background));
-    pairReady_[pair] = true;
-  }
-  return static_cast<short>(pair);
-}
-
-cchar_t TerminalConsole::Terminal::MakeCell(const Cell& cell) {
-  const TerminalGlyph& glyph = glyphs_[cell.glyph];
-  attr_t attributes = glyph.attributes;
-  if (cell.attribute & kBlinkBit) attributes |= A_BLINK;
-  const short pair = PairFor(cell.attribute & 0x0F, (cell.attribute >> 4) & 0x07, attributes);
-  const wchar_t text[2] = {glyph.character, L'\0'};
-  cchar_t result{};
-  setcchar(&result, text, attributes, pair, nullptr);
-  return result;
-}
-
-void TerminalConsole::Terminal::DrawRow(const Screen& screen, int row) {
-  int first = 0;
-  int last = -1;
-  for (int column = 1; column <= Screen::kColumns; ++column) {
-    const Cell& cell = screen.At(column, row);
-    Cell& shown = shown_[(row - 1) * Screen::kColumns + column - 1];
-    if (shownValid_ && cell == shown) continue;
-    if (last < first) first = column;
-    last = column;
-    shown = cell;
-  }
-  if (last < first) return;
-  // Unchanged cells inside the span are written again; curses sends only what differs.
-  std::array<cchar_t, Screen::kColumns> cells{};
-  for (int column = first; column <= last; ++column) {
-    cells[column - first] = MakeCell(screen.At(column, row));
-  }
-  mvadd_wchnstr(row - 1, first - 1, cells.data(), last - first + 1);
-}
-
-// The cursor is switched off before the update and on after it, so that it never flickers
-// across the screen while cells are drawn.
-void TerminalConsole::Terminal::PlaceCursor(bool visible, int column, int row) {
-  leaveok(stdscr, visible ? FALSE : TRUE);
-  if (visible) move(row - 1, column - 1);
-  if (!visible && cursorShown_ != false) curs_set(0);
-  wnoutrefresh(stdscr);
-  doupdate();
-  if (visible && cursorShown_ != true) curs_set(1);
-  cursorShown_ = visible;
+  sigemptyset(&suspend);
+  sigaddset(&suspend, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &suspend, &before);
+  raise(SIGTSTP);  // the process stops here until it is continued
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  size_ = QuerySize();
+  writer_.SetTerminalSize(size_.width, size_.height);
+  TakeTerminal();
 }
 
 void TerminalConsole::Terminal::FollowSize() {
   const TerminalSize size = QuerySize();
   if (size == size_) return;
   size_ = size;
-  resize_term(size.height, size.width);
-  erase();
-  clearok(curscr, TRUE);
-  shownValid_ = false;
-}
-
-void TerminalConsole::Terminal::ShowSizeNotice() {
-  const std::string notice = "Bitte auf 80x25 vergrößern (jetzt "_cp + std::to_string(size_.width) +
-                             "x" + std::to_string(size_.height) + ")";
-  erase();
-  const int length = std::min<int>(static_cast<int>(notice.size()), size_.width);
-  std::vector<cchar_t> cells;
-  for (int i = 0; i < length; ++i) {
-    cells.push_back(MakeCell(Cell{static_cast<std::uint8_t>(notice[i]), 0x07}));
-  }
-  mvadd_wchnstr(0, 0, cells.data(), length);
-  PlaceCursor(false);
-  shownValid_ = false;
+  writer_.SetTerminalSize(size.width, size.height);
+  noticeShownFor_.reset();
 }
 
 void TerminalConsole::Terminal::Show(const Screen& screen) {
   FollowSize();
+  std::string out = std::exchange(pending_, std::string());
   if (!size_.HoldsScreen()) {
-    ShowSizeNotice();
-    return;
+    if (noticeShownFor_ != size_) out += writer_.Notice(NoticeText(size_));
+    noticeShownFor_ = size_;
+  } else {
+    out += writer_.Update(screen);
   }
-  if (!shownValid_) erase();
-  for (int row = 1; row <= Screen::kRows; ++row) DrawRow(screen, row);
-  shownValid_ = true;
-  PlaceCursor(screen.CursorVisible(), screen.CursorColumn(), screen.CursorRow());
+  if (!out.empty()) WriteAll(out);
+}
+
+void TerminalConsole::Terminal::HandleSignals() {
+  std::optional<int> ending;
+  for (const int signalNumber : signals_.Take()) {
+    if (signalNumber == SIGTSTP) Suspend();
+    if (!ending && SignalPipe::EndsTheProgram(signalNumber)) ending = signalNumber;
+    // A resize needs nothing here: the size is read again where the picture is shown.
+  }
+  if (ending) throw Interrupted(*ending);
 }
 
 void TerminalConsole::Terminal::WaitForInput(long timeoutMs) {
-  pollfd input{kInputFd, POLLIN, 0};
-  const bool readInput = size_.HoldsScreen();
-  timespec timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000000};
-  const int ready =
-      ppoll(&input, readInput ? 1 : 0, timeoutMs < 0 ? nullptr : &timeout, &waitMask_);
-  if (ready <= 0 || !readInput || input.revents == 0) return;
+  std::array<pollfd, 2> watched = {pollfd{signals_.ReadEnd(), POLLIN, 0},
+                                   pollfd{kInputFd, POLLIN, 0}};
+  const nfds_t watching = size_.HoldsScreen() ? 2 : 1;
+  const int timeout = timeoutMs < 0 ? -1 : static_cast<int>(std::min<long>(timeoutMs, 1 << 30));
+  if (poll(watched.data(), watching, timeout) <= 0) return;
+  if (watched[0].revents != 0) HandleSignals();
+  if (watching < 2 || watched[1].revents == 0) return;
   std::array<char, kReadChunk> bytes{};
   const ssize_t count = read(kInputFd, bytes.data(), bytes.size());
   if (count > 0) {
     decoder_.Feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)), NowMs());
   } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+    // A closed terminal also sends a hangup; it ends the program the way a hangup does.
+    pollfd hangup{signals_.ReadEnd(), POLLIN, 0};
+    if (poll(&hangup, 1, kHangupGraceMs) > 0) HandleSignals();
     throw TerminalClosed();
   }
 }
@@ -331,7 +251,7 @@ void TerminalConsole::Terminal::WaitForInput(long timeoutMs) {
 Key TerminalConsole::Terminal::WaitForKey(const Screen& screen) {
   for (;;) {
     // Keys typed ahead are taken before the picture is drawn, so a burst costs one update.
-    if (size_.HoldsScreen()) WaitForInput(0);
+    WaitForInput(0);
     if (const auto key = decoder_.Next(NowMs())) return *key;
     Show(screen);
     if (const auto key = decoder_.Next(NowMs())) return *key;
@@ -342,7 +262,7 @@ Key TerminalConsole::Terminal::WaitForKey(const Screen& screen) {
 std::optional<Key> TerminalConsole::Terminal::WaitForKeyWithin(const Screen& screen,
                                                                int milliseconds) {
   const long deadline = NowMs() + milliseconds;
-  if (size_.HoldsScreen()) WaitForInput(0);
+  WaitForInput(0);
   if (const auto key = decoder_.Next(NowMs())) return key;
   Show(screen);
   for (;;) {
@@ -351,7 +271,7 @@ std::optional<Key> TerminalConsole::Terminal::WaitForKeyWithin(const Screen& scr
     if (left <= 0) return std::nullopt;
     const long undecided = decoder_.MillisecondsUntilDecided(NowMs()).value_or(left);
     WaitForInput(std::min(left, undecided));
-    // A window change wakes the wait early; show the picture in the new size.
+    // A resize or a return from Ctrl-Z wakes the wait early; show the picture as it is now.
     Show(screen);
   }
 }
@@ -361,8 +281,11 @@ void TerminalConsole::Terminal::Sleep(const Screen& screen, int milliseconds) {
   Show(screen);
   // Keys typed meanwhile stay unread in the terminal for the next key read.
   for (long left = milliseconds; left > 0; left = deadline - NowMs()) {
-    timespec timeout{left / 1000, (left % 1000) * 1000000};
-    if (ppoll(nullptr, 0, &timeout, &waitMask_) < 0) Show(screen);
+    pollfd signal{signals_.ReadEnd(), POLLIN, 0};
+    if (poll(&signal, 1, static_cast<int>(left)) > 0) {
+      HandleSignals();
+      Show(screen);
+    }
   }
 }
 
@@ -370,6 +293,7 @@ TerminalConsole::TerminalConsole() {
   if (!isatty(kInputFd) || !isatty(kOutputFd)) {
     throw std::runtime_error("Ein- und Ausgabe müssen ein Terminal sein.");
   }
+  std::setlocale(LC_CTYPE, "");
   terminal_ = std::make_unique<Terminal>();
 }
 

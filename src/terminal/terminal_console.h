@@ -1,6 +1,7 @@
-// The console on a real terminal, through ncursesw: the Screen is shown whenever the program
-// waits (for a key, a line, a pause), keys are decoded from the terminal's bytes, and the
-// terminal is restored on every way out.
+// The console on a real terminal: the Screen is shown whenever the program waits (for a key, a
+// line, a pause) by sending the cells that changed, keys are decoded from the terminal's bytes
+// in the locale's character set, signals are answered in the waits, and the terminal is
+// restored on every way out.
 #pragma once
 
 #include <memory>
@@ -18,7 +19,8 @@ class TerminalClosed : public std::runtime_error {
 
 class TerminalConsole : public Console {
  public:
-  // Takes over the terminal on standard input and output; throws if there is none.
+  // Takes over the terminal on standard input and output; throws if there is none. Every wait
+  // throws Interrupted when a hangup, SIGTERM, Ctrl-C or Ctrl-\ asks the program to end.
   TerminalConsole();
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;

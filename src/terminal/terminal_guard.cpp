@@ -13,8 +13,10 @@ namespace krt {
 
 namespace {
 
-// Signals that end the program: the terminal is restored, then the signal takes its course.
-constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGABRT};
+// Signals that end the program at once: the terminal is restored, then the signal takes its
+// course. (A hangup, a termination, Ctrl-C and Ctrl-\ end it through its normal flow instead,
+// see signal_pipe.h.)
+constexpr std::array kEndingSignals = {SIGPIPE, SIGABRT};
 // Faults: the terminal is restored and the faulting instruction runs again under the handler
 // that was there before (the default one, or a sanitizer's report).
 constexpr std::array kFaultSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};

@@ -1,6 +1,7 @@
 // Puts the terminal back the way the program found it, on every way out: the undo steps of a
-// normal exit or an exception run in reverse order from a destructor; a fatal signal, a crash
-// or std::terminate write the terminal's reset bytes and restore its modes from the handler.
+// normal exit or an exception run in reverse order from a destructor; a crash, SIGPIPE,
+// SIGABRT or std::terminate write the terminal's reset bytes and restore its modes from the
+// handler.
 #pragma once
 
 #include <functional>
@@ -11,7 +12,7 @@ namespace krt {
 
 class TerminalGuard {
  public:
-  // Saves the modes of the terminal on `fd` and takes over the fatal signals.
+  // Saves the modes of the terminal on `fd` and takes over the crash signals.
   explicit TerminalGuard(int fd);
   ~TerminalGuard();
   TerminalGuard(const TerminalGuard&) = delete;

@@ -139,5 +139,21 @@ TEST(CursorTest, HideAndShowSetTheCursorShape) {
   EXPECT_TRUE(console.GetScreen().CursorVisible());
 }
 
+// Byte 7 in a text (it can come from a file) shows nothing and leaves the cursor where it is,
+// but asks the terminal for one bell each time; the terminal rings those it has not rung yet.
+TEST(BellTest, EachByteSevenWrittenAsksForABell) {
+  ScriptedConsole console;
+  console.WriteText(
+      "a\x07"
+      "b");
+  EXPECT_EQ(RowText(console.GetScreen(), 1, 1, 3), "ab ");
+  EXPECT_EQ(console.GetScreen().Bells(), 1u);
+  console.WriteText("\x07\x07");
+  console.WriteChar(7);
+  EXPECT_EQ(console.GetScreen().Bells(), 4u);
+  EXPECT_EQ(console.GetScreen().WhereX(), 3);
+  EXPECT_EQ(RowText(console.GetScreen(), 1, 1, 3), "ab ");
+}
+
 }  // namespace
 }  // namespace krt

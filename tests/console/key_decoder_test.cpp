@@ -76,9 +76,59 @@ TEST(KeyDecoder, MapsTerminalBytesToConsoleKeys) {
       {"Esc before a letter", "\x1bx", {kEscape, Char('x')}},
       {"Esc then broken sequence", "\x1b[\x01", {kEscape, Char('['), Key{1}}},
       {"several keys at once", "\x1b[B\x1b[Bä\r", {kDown, kDown, aUmlaut, kEnter}},
+      {"X10 mouse report dropped", "\x1b[M !!x", {Char('x')}},
+      {"X10 mouse report with bytes from 0x80",
+       "\x1b[M\xe0\xff\xc3"
+       "a",
+       {Char('a')}},
+      {"X10 mouse report with Esc inside",
+       "\x1b[M\x1b\x1b\x1b"
+       "b",
+       {Char('b')}},
+      {"SGR mouse report dropped", "\x1b[<0;10;5Mc", {Char('c')}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Decode(c.bytes), c.keys) << c.name;
+  }
+}
+
+TEST(KeyDecoder, MouseReportSplitWithinTheDelayIsDroppedWhole) {
+  KeyDecoder decoder(25);
+  decoder.Feed("\x1b[M", 0);
+  EXPECT_FALSE(decoder.Next(10));
+  decoder.Feed(" !", 10);
+  EXPECT_FALSE(decoder.Next(20));
+  decoder.Feed("!z", 20);
+  EXPECT_EQ(DecodeAll(decoder, 20), std::vector<Key>{Char('z')});
+}
+
+// A terminal in a Latin-1 locale sends one byte per character; the reader the terminal edge
+// passes in says what each byte is.
+utf8::Decoded ReadLatin1(std::string_view bytes) {
+  return utf8::Decoded{utf8::Status::kCharacter, static_cast<unsigned char>(bytes[0]), 1};
+}
+
+TEST(KeyDecoder, ReadsCharactersInTheCharacterSetItIsGiven) {
+  struct ReaderCase {
+    const char* name;
+    std::string bytes;
+    std::vector<Key> keys;
+  };
+  const std::vector<ReaderCase> cases = {
+      {"umlaut", "M\xfcller", {Char('M'), Key{0x81}, Char('l'), Char('l'), Char('e'), Char('r')}},
+      {"sharp s and capital umlaut", "\xdf\xc4", {Key{0xE1}, Key{0x8E}}},
+      {"UTF-8 bytes are two Latin-1 characters", "\xc3\xbc", {Key{0xAC}}},  // Ã has no byte; ¼
+      {"currency sign has no byte", "\xa4x", {Char('x')}},
+      {"C1 controls are no keys",
+       "\x85\x9b"
+       "A",
+       {Char('A')}},
+      {"sequences still decoded", "\x1b[A\xf6", {kUp, Key{0x94}}},
+  };
+  for (const ReaderCase& c : cases) {
+    KeyDecoder decoder(25, ReadLatin1);
+    decoder.Feed(c.bytes, 0);
+    EXPECT_EQ(DecodeAll(decoder, 1000), c.keys) << c.name;
   }
 }
 

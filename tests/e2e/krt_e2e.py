@@ -1,8 +1,9 @@
 """Drives build/krt in its own tmux server, the way a user sees it in an 80x25 terminal.
 
 Each Krt runs the program in a private tmux server (its own -L socket), in a window of a
-fixed size, with TERM=xterm-256color and a UTF-8 locale, and reads the screen back with
-capture-pane. Every wait polls with a timeout; nothing sleeps a fixed time.
+fixed size, with TERM=xterm-256color (or the type KRT_E2E_TERM names) and a UTF-8 locale, and
+reads the screen back with capture-pane. Every wait polls with a timeout; nothing sleeps a
+fixed time.
 """
 
 import itertools
@@ -51,7 +52,8 @@ class Krt:
     """One run of the program in tmux. Use as a context manager; leaving it kills the server."""
 
     def __init__(self, cwd=None, env=None, width=80, height=25, binary=None, lang=None,
-                 term="xterm-256color"):
+                 term=None):
+        term = term or os.environ.get("KRT_E2E_TERM") or "xterm-256color"
         if shutil.which("tmux") is None:
             raise AssertionError("tmux is not installed (apt-get install tmux)")
         self.binary = os.path.abspath(binary or binary_path())
@@ -157,6 +159,14 @@ class Krt:
         text = self._tmux("capture-pane", "-p", "-e", "-N", "-t", self.target)
         return parse_styled_capture(text, width, height)
 
+    def styled_text(self):
+        """The pane's text with the SGR sequences of its cells, as tmux keeps them."""
+        return self._tmux("capture-pane", "-p", "-e", "-N", "-t", self.target)
+
+    def bell_rung(self):
+        """True once the program rang the terminal's bell."""
+        return self._tmux("display", "-p", "-t", self.target, "#{window_bell_flag}").strip() == "1"
+
     def cell_style(self, column, row):
         """(fg, bg, blink) of the cell at (column, row), 1-based, in console colour numbers."""
         return self.styles()[row - 1][column - 1]
@@ -218,7 +228,14 @@ class Krt:
 
 def parse_styled_capture(text, width, height):
     """Cells of a `capture-pane -e` text: SGR state carries on from row to row."""
-    fg, bg, blink = None, None, False
+    return styled_cells(text, width, height, (None, None, False),
+                        lambda parameters, style: _apply_sgr(parameters, *style))
+
+
+def styled_cells(text, width, height, plain, apply_sgr):
+    """Per row, per column, the style of each cell of a `capture-pane -e` text: `plain` at
+    first, then what apply_sgr(parameters, style) makes of it at each SGR sequence."""
+    style = plain
     grid = []
     for line in text.split("\n")[:height]:
         row = []
@@ -226,24 +243,29 @@ def parse_styled_capture(text, width, height):
         while pos < len(line):
             match = _SGR.match(line, pos)
             if match:
-                fg, bg, blink = _apply_sgr(match.group(1), fg, bg, blink)
+                style = apply_sgr(match.group(1), style)
                 pos = match.end()
                 continue
             other = _OTHER_ESCAPE.match(line, pos)
             if other:
                 pos = other.end()
                 continue
-            row.append((fg, bg, blink))
+            row.append(style)
             pos += 1
-        row += [(fg, bg, blink)] * (width - len(row))
+        row += [style] * (width - len(row))
         grid.append(row[:width])
     while len(grid) < height:
-        grid.append([(None, None, False)] * width)
+        grid.append([plain] * width)
     return grid
 
 
+def sgr_codes(parameters):
+    """The numbers of an SGR sequence's parameters (none means 0)."""
+    return [int(c) if c else 0 for c in re.split("[;:]", parameters)] if parameters else [0]
+
+
 def _apply_sgr(parameters, fg, bg, blink):
-    codes = [int(c) if c else 0 for c in re.split("[;:]", parameters)] if parameters else [0]
+    codes = sgr_codes(parameters)
     i = 0
     while i < len(codes):
         code = codes[i]
@@ -282,6 +304,17 @@ def _apply_sgr(parameters, fg, bg, blink):
             i += 4
         i += 1
     return fg, bg, blink
+
+
+def wait_stopped(pid, timeout=10):
+    """Waits until the process `pid` is stopped (Ctrl-Z, SIGSTOP)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        with open(f"/proc/{pid}/stat") as f:
+            if f.read().rsplit(")", 1)[1].split()[0] in ("T", "t"):
+                return
+        check(time.monotonic() < deadline, "the program did not stop")
+        time.sleep(0.01)
 
 
 def format_screen(rows):

@@ -1,11 +1,14 @@
 """The program in a terminal that changes under it: resized, too small, closed, signalled, or
 without a UTF-8 locale."""
 
+import os
 import signal
 import subprocess
+import tempfile
+import time
 import unittest
 
-from krt_e2e import Krt, SHELL_MARKER, binary_path, check, format_screen, main
+from krt_e2e import Krt, SHELL_MARKER, binary_path, check, format_screen, main, wait_stopped
 
 NOTICE = "Bitte auf 80x25 vergrößern"
 
@@ -21,6 +24,32 @@ def snapshot(k):
 
 def wait_for_snapshot(k, expected, what):
     k.wait_until(lambda _: snapshot(k) == expected, timeout=10, what=what)
+
+
+# Runs the program as a job of a shell with job control, as an interactive shell does (without
+# one, Ctrl-Z cannot stop a program): Ctrl-Z stops it, and the shell brings it back to the
+# foreground when the file KRT_CONTINUE appears.
+JOB_SHELL = """#!/bin/bash
+set -m
+"$KRT_REAL_BINARY"
+while [ $? -eq 148 ]; do
+  while [ ! -e "$KRT_CONTINUE" ]; do sleep 0.02; done
+  rm -f "$KRT_CONTINUE"
+  fg
+done
+"""
+
+
+def child_of(pid):
+    """The one child process of `pid`."""
+    deadline = time.monotonic() + 10
+    while True:
+        with open(f"/proc/{pid}/task/{pid}/children") as f:
+            children = f.read().split()
+        if children:
+            return int(children[0])
+        check(time.monotonic() < deadline, "the shell started no program")
+        time.sleep(0.01)
 
 
 def open_entry_form(k):
@@ -91,7 +120,8 @@ class TerminalTest(unittest.TestCase):
             k.wait_for("Vorname")
 
     def test_signals_in_a_dialog_restore_the_terminal(self):
-        for signum, status in ((signal.SIGHUP, 129), (signal.SIGTERM, 143), (signal.SIGINT, 130)):
+        for signum, status in ((signal.SIGHUP, 129), (signal.SIGTERM, 143), (signal.SIGINT, 130),
+                               (signal.SIGQUIT, 131)):
             with Krt() as k:
                 open_entry_form(k)
                 k.type("Mei")
@@ -105,6 +135,33 @@ class TerminalTest(unittest.TestCase):
                 check(k.cursor_visible(), f"{name}: the cursor is shown")
                 check(rows[0].startswith(SHELL_MARKER) and not any("║" in r for r in rows),
                       f"{name}: the shell's screen is back:\n" + format_screen(rows))
+
+    def test_ctrl_z_gives_the_terminal_back_and_continuing_redraws_everything(self):
+        with tempfile.TemporaryDirectory() as directory:
+            job_shell = os.path.join(directory, "job-shell")
+            with open(job_shell, "w") as f:
+                f.write(JOB_SHELL)
+            os.chmod(job_shell, 0o755)
+            go_on = os.path.join(directory, "continue")
+            with Krt(binary=job_shell,
+                     env={"KRT_REAL_BINARY": binary_path(), "KRT_CONTINUE": go_on}) as k:
+                open_entry_form(k)
+                k.type("Mei")
+                k.wait_for("Name    : Mei")
+                before = snapshot(k)
+                k.press("C-z")
+                wait_stopped(child_of(k.pid()))
+                rows = k.screen()
+                check(not k.alternate_screen_on() and k.cursor_visible()
+                      and rows[0].startswith(SHELL_MARKER),
+                      "while stopped, the shell's screen is back:\n" + format_screen(rows))
+                with open(go_on, "w"):
+                    pass
+                wait_for_snapshot(k, before, "the entry form again, cursor included")
+                k.type("er")
+                k.press("Enter")
+                k.wait_for("Name    : Meier")
+                k.wait_for("Vorname")
 
     def test_a_crash_signal_restores_the_terminal_before_the_program_ends(self):
         with Krt() as k:
