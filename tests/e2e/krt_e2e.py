@@ -12,6 +12,7 @@ import shlex
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -299,6 +300,40 @@ def skip(reason):
     raise unittest.SkipTest(reason)
 
 
+# ctest's SKIP_RETURN_CODE: the script ran, and every test in it was skipped.
+ALL_SKIPPED = 77
+
+
+class _LoaderWithout(unittest.TestLoader):
+    """Loads the test methods whose names contain none of the excluded texts."""
+
+    def __init__(self, excluded):
+        super().__init__()
+        self.excluded = excluded
+
+    def getTestCaseNames(self, testCaseClass):
+        names = super().getTestCaseNames(testCaseClass)
+        return [n for n in names if not any(e in n for e in self.excluded)]
+
+
 def main():
-    """Runs the module's tests with the standard runner, one line per test."""
-    unittest.main(verbosity=2)
+    """Runs the module's tests with the standard runner, one line per test.
+
+    Takes unittest's arguments (-k PATTERN runs only the matching tests) and --except TEXT,
+    which leaves out the tests whose names contain TEXT. Exits 0 when the tests passed, 1 when
+    one failed or none ran (a filter that matches nothing is a mistake), ALL_SKIPPED when every
+    test was skipped, so that ctest counts the script as skipped, not as passed.
+    """
+    argv, excluded = [sys.argv[0]], []
+    arguments = iter(sys.argv[1:])
+    for argument in arguments:
+        if argument == "--except":
+            excluded.append(next(arguments))
+        else:
+            argv.append(argument)
+    program = unittest.main(verbosity=2, argv=argv, testLoader=_LoaderWithout(excluded),
+                            exit=False)
+    result = program.result
+    if not result.wasSuccessful() or result.testsRun == 0:
+        sys.exit(1)
+    sys.exit(ALL_SKIPPED if len(result.skipped) == result.testsRun else 0)
