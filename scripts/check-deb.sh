@@ -6,7 +6,7 @@ deb=$1
 echo "Package: $deb"
 dpkg-deb --field "$deb" Package Version Architecture Depends | sed 's/^/  /'
 # lintian refuses to run as root unless told that this is meant.
-output=$(lintian --allow-root --fail-on error --display-info "$deb" 2>&1) && status=0 || status=$?
+output=$(lintian --allow-root --fail-on error "$deb" 2>&1) && status=0 || status=$?
 if [ -n "$output" ]; then
   printf '%s\n' "$output"
 else
