@@ -28,14 +28,14 @@ everything:
 	@cmake --build build -j $(JOBS)
 
 test: everything
-	@ctest --test-dir build --output-on-failure -j $(JOBS)
+	@scripts/run-ctest.sh build $(JOBS)
 
 # The same tests on a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
 	@scripts/install-deps.sh test
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKRT_SANITIZE=ON -DKRT_BENCH=OFF >/dev/null
 	@cmake --build build-asan -j $(JOBS)
-	@ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	@scripts/run-ctest.sh build-asan $(JOBS)
 
 # The fuzz targets, built with clang and run for a bounded time each.
 FUZZ_SECONDS ?= 20
