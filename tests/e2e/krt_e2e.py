@@ -69,7 +69,11 @@ class Krt:
     # --- life cycle -------------------------------------------------------------------------
 
     def __enter__(self):
-        self.start()
+        try:
+            self.start()
+        except BaseException:
+            self.close()  # a start that failed half-way leaves no tmux server or directory behind
+            raise
         return self
 
     def __exit__(self, *exc):
