@@ -48,7 +48,24 @@ def binary_path():
     return os.environ.get("KRT_BINARY") or os.path.join(REPO, "build", "krt")
 
 
-class Krt:
+class Started:
+    """Something with start() and close(), used as a context manager: it is closed on leaving,
+    and also when its start fails half-way, so that nothing it made stays behind."""
+
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+
+class Krt(Started):
     """One run of the program in tmux. Use as a context manager; leaving it kills the server."""
 
     def __init__(self, cwd=None, env=None, width=80, height=25, binary=None, lang=None,
@@ -67,18 +84,6 @@ class Krt:
         self.target = None
 
     # --- life cycle -------------------------------------------------------------------------
-
-    def __enter__(self):
-        try:
-            self.start()
-        except BaseException:
-            self.close()  # a start that failed half-way leaves no tmux server or directory behind
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-        return False
 
     def start(self):
         config = os.path.join(self.workdir, "tmux.conf")

@@ -12,7 +12,7 @@ import time
 import unittest
 from unittest import mock
 
-from krt_e2e import check, main, skip
+from krt_e2e import Started, check, main, skip
 from test_print import ADDRESSES, back_at_menu, open_print_box, printout, start
 
 CUPSD = "/usr/sbin/cupsd"
@@ -39,7 +39,7 @@ def require_cups():
              "cups-daemon cups-client cups-ppdc cups-filters as root)")
 
 
-class PrivateCups:
+class PrivateCups(Started):
     """A cupsd of its own in a temporary directory, reached through a socket there; leaving the
     context stops it by its pid and removes the directory."""
 
@@ -51,18 +51,6 @@ class PrivateCups:
 
     def path(self, *parts):
         return os.path.join(self.root, *parts)
-
-    def __enter__(self):
-        try:
-            self.start()
-        except BaseException:
-            self.close()
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-        return False
 
     def start(self):
         for folder in ("conf", "spool", "cache", "state", "log", "tmp", "out", "home"):
