@@ -17,6 +17,16 @@ total=$(sed -n 's/.* tests* failed out of \([0-9][0-9]*\)$/\1/p' "$log" | tail -
 if [ -n "$total" ]; then
   failed=$(sed -n 's/.*, \([0-9][0-9]*\) tests* failed out of [0-9]*$/\1/p' "$log" | tail -n 1)
   skipped=$(grep -c '^[[:space:]]*[0-9][0-9]* - .* (Skipped)$' "$log")
+  if [ "$skipped" -gt 0 ]; then
+    # Why each skipped: GoogleTest prints "FILE:LINE: Skipped" and the reason below it, unittest
+    # "... skipped 'REASON'", the scripts "skipped: REASON".
+    echo "Reasons for the skips:"
+    awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
+         /: Skipped$/ { getline; print "  " name ": " $0 }
+         /^skipped: / { sub(/^skipped: /, ""); print "  " name ": " $0 }
+         / skipped \047.*\047$/ { sub(/.* skipped \047/, ""); sub(/\047$/, ""); print "  " name ": " $0 }' \
+      "$build/Testing/Temporary/LastTest.log" | sort -u
+  fi
   echo "ctest: $((total - failed - skipped)) passed, $failed failed, $skipped skipped"
 fi
 exit "$status"
