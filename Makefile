@@ -1,43 +1,67 @@
 # K.R.T. build entry points. `make run` and `make test` do all the set-up on a fresh Debian.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
+DESTDIR ?=
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build run test asan fuzz bench format clean
+# A build directory made by `make run` holds only the program; `make test` turns the tests on
+# in the same directory, and later runs keep them.
+FRESH_BUILD_OPTIONS = $(if $(wildcard build/CMakeCache.txt),,-DKRT_TESTS=OFF -DKRT_BENCH=OFF)
 
-all: build
+.PHONY: all program everything run test asan fuzz bench install deb format clean
 
-deps:
-	@scripts/install-deps.sh
+all: program
 
-build: deps
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
-	@cmake --build build -j $(JOBS)
+program:
+	@scripts/install-deps.sh run
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(FRESH_BUILD_OPTIONS) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build -j $(JOBS) --target krt krt-convert
 
-run: build
+run: program
 	@./build/krt
 
-test: build
-	@ctest --test-dir build --output-on-failure -j $(JOBS)
+# Everything: the program, the tests and the benchmarks.
+everything:
+	@scripts/install-deps.sh test
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKRT_TESTS=ON -DKRT_BENCH=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build -j $(JOBS)
+
+test: everything
+	@scripts/run-ctest.sh build $(JOBS)
 
 # The same tests on a build with AddressSanitizer and UndefinedBehaviorSanitizer.
-asan: deps
+asan:
+	@scripts/install-deps.sh test
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKRT_SANITIZE=ON -DKRT_BENCH=OFF >/dev/null
 	@cmake --build build-asan -j $(JOBS)
-	@ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	@scripts/run-ctest.sh build-asan $(JOBS)
 
 # The fuzz targets, built with clang and run for a bounded time each.
 FUZZ_SECONDS ?= 20
 fuzz:
-	@KRT_NEED_CLANG=1 scripts/install-deps.sh
+	@scripts/install-deps.sh fuzz
 	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DKRT_SANITIZE=ON -DKRT_FUZZ=ON -DKRT_BENCH=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 	@scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
-bench: build
+bench: everything
 	@scripts/run-bench.sh
+
+# The program, krt-convert and their manual pages under $(DESTDIR)$(PREFIX).
+install: program
+	@DESTDIR=$(DESTDIR) cmake --install build --prefix $(PREFIX)
+
+# A Debian package krt_VERSION_ARCH.deb in build-deb/, checked with lintian.
+deb:
+	@scripts/install-deps.sh deb
+	@cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DKRT_TESTS=OFF -DKRT_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	@cmake --build build-deb -j $(JOBS) --target krt krt-convert
+	@cd build-deb && cpack -G DEB >/dev/null
+	@scripts/check-deb.sh build-deb/krt_*.deb
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf build build-asan build-fuzz
+	@rm -rf build build-asan build-fuzz build-deb

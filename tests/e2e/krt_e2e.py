@@ -13,6 +13,7 @@ import shlex
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -48,7 +49,24 @@ def binary_path():
     return os.environ.get("KRT_BINARY") or os.path.join(REPO, "build", "krt")
 
 
-class Krt:
+class Started:
+    """Something with start() and close(), used as a context manager: it is closed on leaving,
+    and also when its start fails half-way, so that nothing it made stays behind."""
+
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+
+class Krt(Started):
     """One run of the program in tmux. Use as a context manager; leaving it kills the server."""
 
     def __init__(self, cwd=None, env=None, width=80, height=25, binary=None, lang=None,
@@ -68,14 +86,6 @@ class Krt:
         self.target = None
 
     # --- life cycle -------------------------------------------------------------------------
-
-    def __enter__(self):
-        self.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-        return False
 
     def start(self):
         config = os.path.join(self.workdir, "tmux.conf")
@@ -348,6 +358,40 @@ def read_file(path):
         return f.read()
 
 
+# ctest's SKIP_RETURN_CODE: the script ran, and every test in it was skipped.
+ALL_SKIPPED = 77
+
+
+class _LoaderWithout(unittest.TestLoader):
+    """Loads the test methods whose names contain none of the excluded texts."""
+
+    def __init__(self, excluded):
+        super().__init__()
+        self.excluded = excluded
+
+    def getTestCaseNames(self, testCaseClass):
+        names = super().getTestCaseNames(testCaseClass)
+        return [n for n in names if not any(e in n for e in self.excluded)]
+
+
 def main():
-    """Runs the module's tests with the standard runner, one line per test."""
-    unittest.main(verbosity=2)
+    """Runs the module's tests with the standard runner, one line per test.
+
+    Takes unittest's arguments (-k PATTERN runs only the matching tests) and --except TEXT,
+    which leaves out the tests whose names contain TEXT. Exits 0 when the tests passed, 1 when
+    one failed or none ran (a filter that matches nothing is a mistake), ALL_SKIPPED when every
+    test was skipped, so that ctest counts the script as skipped, not as passed.
+    """
+    argv, excluded = [sys.argv[0]], []
+    arguments = iter(sys.argv[1:])
+    for argument in arguments:
+        if argument == "--except":
+            excluded.append(next(arguments))
+        else:
+            argv.append(argument)
+    program = unittest.main(verbosity=2, argv=argv, testLoader=_LoaderWithout(excluded),
+                            exit=False)
+    result = program.result
+    if not result.wasSuccessful() or result.testsRun == 0:
+        sys.exit(1)
+    sys.exit(ALL_SKIPPED if len(result.skipped) == result.testsRun else 0)
