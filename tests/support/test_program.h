@@ -24,19 +24,28 @@ class MemoryFileSystem : public FileSystem {
   std::string directory = "C:\\KRT";
   std::vector<std::pair<std::string, std::string>> files;
   // Set to make the next operations fail with this code: opening a file, reading it once
-  // opened, saving one.
+  // opened (after its first chunk was handed over), saving one.
   int failOpenWith = 0;
   int failReadWith = 0;
   int failSaveWith = 0;
+  // Files are read in chunks of this size, so that lines and line ends fall across chunks.
+  std::size_t readChunk = 7;
+  // The bytes handed to readers, in all.
+  std::size_t bytesRead = 0;
+  // Called after each Exists check with the name checked: another program at work meanwhile.
+  std::function<void(const std::string& name)> afterExists;
 
   void Put(const std::string& name, std::string bytes);
   const std::string* Find(const std::string& name) const;
 
   std::string GetCurrentDirectory() override { return directory; }
   std::vector<std::string> FindAddressFiles() override;
-  IoStatus ReadWholeFile(const std::string& name, std::string& bytes) override;
-  bool Exists(const std::string& name) override { return Find(name) != nullptr; }
+  IoStatus ReadFile(const std::string& name,
+                    const std::function<bool(std::string_view chunk)>& consume,
+                    std::size_t nulRunNeeded) override;
+  bool Exists(const std::string& name) override;
   IoStatus SaveFile(const std::string& name, std::string_view bytes) override;
+  IoStatus SaveNewFile(const std::string& name, std::string_view bytes) override;
 };
 
 // A printer that records every line it took. Write attempts are numbered from 1 on each port;
