@@ -83,8 +83,17 @@ class RecordingChannel : public PrinterChannel {
   }
   IoStatus Close() override {
     port_.closed = true;
-    return port_.closeResult;
+    return port_.aborted ? port_.abortResult : port_.closeResult;
   }
+  std::optional<IoStatus> PollClose() override {
+    if (!port_.aborted && port_.runningPolls != 0) {
+      if (port_.runningPolls > 0) --port_.runningPolls;
+      ++port_.pollsWhileRunning;
+      return std::nullopt;
+    }
+    return Close();
+  }
+  void Abort() override { port_.aborted = true; }
 
  private:
   RecordingPrinterPorts& ports_;
@@ -97,7 +106,8 @@ void RecordingPrinterPorts::FailWrites(int first, int count, int code) {
 }
 
 std::unique_ptr<PrinterChannel> RecordingPrinterPorts::OpenTextWrite(std::string_view portName) {
-  opened.push_back(Port{std::string(portName), {}, failures, closeResult, 0, false});
+  opened.push_back(
+      Port{std::string(portName), {}, failures, closeResult, runningPolls, abortResult});
   for (int attempt = 1; attempt <= notReadyWrites; ++attempt) {
     opened.back().failures.try_emplace(attempt, kPrinterNotReady);
   }

@@ -49,7 +49,10 @@ class MemoryFileSystem : public FileSystem {
 };
 
 // A printer that records every line it took. Write attempts are numbered from 1 on each port;
-// `failures` makes chosen attempts fail with a code, `closeResult` is what Close gives.
+// `failures` makes chosen attempts fail with a code, `closeResult` is what Close gives. A port
+// can stand for a print command that runs on after its input ended: PollClose finds it running
+// `runningPolls` times (when negative, until it is aborted), and after Abort gives
+// `abortResult`.
 class RecordingPrinterPorts : public PrinterPorts {
  public:
   struct Port {
@@ -57,7 +60,11 @@ class RecordingPrinterPorts : public PrinterPorts {
     std::vector<std::string> lines;
     std::map<int, int> failures;  // write attempt number -> code
     IoStatus closeResult;
+    int runningPolls = 0;
+    IoStatus abortResult;
     int writesAttempted = 0;
+    int pollsWhileRunning = 0;
+    bool aborted = false;
     bool closed = false;
   };
   std::deque<Port> opened;
@@ -65,6 +72,8 @@ class RecordingPrinterPorts : public PrinterPorts {
   std::map<int, int> failures;
   int notReadyWrites = 0;  // the first writes are not ready
   IoStatus closeResult;
+  int runningPolls = 0;
+  IoStatus abortResult;
   // Called before every write attempt, on any port.
   std::function<void()> onWrite;
 
