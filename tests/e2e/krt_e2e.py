@@ -315,6 +315,41 @@ def read_file(path):
         return f.read()
 
 
+def peak_memory_kib(pid):
+    """The most memory the process has held at once (VmHWM), in KiB."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise AssertionError(f"no VmHWM for process {pid}")
+
+
+def _processes():
+    """(pid, parent pid, process group) of every process, as /proc shows them now."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue  # it ended meanwhile
+        if fields[0] != "Z":
+            found.append((int(entry), int(fields[1]), int(fields[2])))
+    return found
+
+
+def child_processes(pid):
+    """The processes, not yet ended, whose parent is `pid`."""
+    return [child for child, parent, _ in _processes() if parent == pid]
+
+
+def process_group(pgid):
+    """The processes, not yet ended, of the process group `pgid`."""
+    return [pid for pid, _, group in _processes() if group == pgid]
+
+
 def main():
     """Runs the module's tests with the standard runner, one line per test."""
     unittest.main(verbosity=2)

@@ -9,8 +9,8 @@ import tempfile
 import time
 import unittest
 
-from krt_e2e import (Krt, address_file, binary_path, check, format_screen, main, read_file,
-                     skip, write_file)
+from krt_e2e import (Krt, address_file, binary_path, check, format_screen, main, peak_memory_kib,
+                     read_file, skip, write_file)
 from test_faults import fill, small_filesystem
 
 OLD = [["Alt", "Anna", "Altweg 1", "11111 Altstadt", "0111"]]
@@ -62,14 +62,6 @@ def check_kept(path, uid, gid, mode):
           f"owner and group stay {uid}:{gid}, not {status.st_uid}:{status.st_gid}")
     check(stat.S_IMODE(status.st_mode) == mode,
           f"the mode stays {mode:o}, not {stat.S_IMODE(status.st_mode):o}")
-
-
-def peak_memory_kib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    raise AssertionError("no VmHWM for the program")
 
 
 class SaveTest(unittest.TestCase):
