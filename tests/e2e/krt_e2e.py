@@ -350,6 +350,21 @@ def process_group(pgid):
     return [pid for pid, _, group in _processes() if group == pgid]
 
 
+def wait_for_child_processes(pid, timeout=10):
+    """The children of `pid` once there is one, or [] after `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while not child_processes(pid) and time.monotonic() < deadline:
+        time.sleep(0.02)
+    return child_processes(pid)
+
+
+def kill_process_groups(groups):
+    """Ends whatever is left of these process groups, so that a failed test leaves nothing."""
+    for group in groups:
+        if process_group(group):
+            os.killpg(group, signal.SIGKILL)
+
+
 def main():
     """Runs the module's tests with the standard runner, one line per test."""
     unittest.main(verbosity=2)

@@ -3,14 +3,14 @@ print command that never ends stopped with Esc, and file names with control byte
 that are no UTF-8 in the load dialog's listing."""
 
 import os
-import signal
 import tempfile
 import time
 import unittest
 
-from krt_e2e import (Krt, address_file, check, child_processes, format_screen, main,
-                     peak_memory_kib, process_group, read_file, skip, write_file)
-from test_edges import NOTICE, OLD, load, save_over, start_with_new_addresses
+from krt_e2e import (Krt, address_file, check, format_screen, kill_process_groups, main,
+                     peak_memory_kib, process_group, read_file, skip, wait_for_child_processes,
+                     write_file)
+from test_edges import NOTICE, OLD, load, print_all, save_over, start_with_new_addresses
 
 # The load dialog's window on the screen: columns 5 to 76, rows 4 to 20 (1-based).
 LEFT, RIGHT, TOP, BOTTOM = 5, 76, 4, 20
@@ -74,18 +74,9 @@ class PrintCommandTest(unittest.TestCase):
             k = start_with_new_addresses(directory, env={"KRT_LPT1": "|sleep 1000"})
             commands = []
             try:
-                for _ in range(4):
-                    k.press("Down")
-                k.press("Enter")
-                k.wait_for("< Druckmenü >")
-                k.press("Enter")  # LPT1
-                k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
-                k.press("j")
+                print_all(k)
                 k.wait_for("Bitte warten...")
-                deadline = time.monotonic() + 10
-                while not child_processes(k.pid()) and time.monotonic() < deadline:
-                    time.sleep(0.02)
-                commands = child_processes(k.pid())
+                commands = wait_for_child_processes(k.pid())
                 check(len(commands) == 1, f"one print command runs: {commands}")
                 group = commands[0]
                 time.sleep(0.3)
@@ -112,9 +103,7 @@ class PrintCommandTest(unittest.TestCase):
                 check("Einträge : 1" in "".join(rows), "the address is still held")
             finally:
                 k.close()
-                for group in commands:  # never left running, also when the test fails
-                    if process_group(group):
-                        os.killpg(group, signal.SIGKILL)
+                kill_process_groups(commands)
             print(f"\n  report {seconds:.2f} s after Esc")
 
 

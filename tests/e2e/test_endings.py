@@ -8,9 +8,9 @@ import tempfile
 import time
 import unittest
 
-from krt_e2e import (Krt, address_file, check, child_processes, format_screen, main,
-                     process_group, read_file, write_file)
-from test_edges import load, start_with_new_addresses
+from krt_e2e import (Krt, address_file, check, format_screen, kill_process_groups, main,
+                     process_group, read_file, wait_for_child_processes, write_file)
+from test_edges import load, print_all, start_with_new_addresses
 from test_entry import fill_form
 
 TWO = [["Meier", "Hans", "Weg 1", "12345 Ort", "0123"], ["Müller", "Jürgen", "", "", ""]]
@@ -33,8 +33,12 @@ def type_addresses(k, addresses):
 
 def started(directory):
     k = Krt(cwd=directory)
-    k.start()
-    k.wait_for("Version 3.3")
+    try:
+        k.start()
+        k.wait_for("Version 3.3")
+    except BaseException:
+        k.close()
+        raise
     return k
 
 
@@ -130,18 +134,9 @@ class PrintCommandEndingTest(unittest.TestCase):
             k = start_with_new_addresses(directory, env={"KRT_LPT1": "|sleep 1000"})
             commands, left = [], []
             try:
-                for _ in range(4):
-                    k.press("Down")
-                k.press("Enter")
-                k.wait_for("< Druckmenü >")
-                k.press("Enter")
-                k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
-                k.press("j")
+                print_all(k)
                 k.wait_for("Bitte warten...")
-                deadline = time.monotonic() + 10
-                while not child_processes(k.pid()) and time.monotonic() < deadline:
-                    time.sleep(0.02)
-                commands = child_processes(k.pid())
+                commands = wait_for_child_processes(k.pid())
                 check(len(commands) == 1, f"one print command runs: {commands}")
                 k.signal(signal.SIGTERM)
                 k.wait_exit()
@@ -151,9 +146,7 @@ class PrintCommandEndingTest(unittest.TestCase):
                 left = process_group(commands[0])
             finally:
                 k.close()
-                for group in commands:  # never left running, also when the test fails
-                    if process_group(group):
-                        os.killpg(group, signal.SIGKILL)
+                kill_process_groups(commands)
             check(left == [], f"the command's group is gone: {left}")
 
 

@@ -222,22 +222,46 @@ TEST_F(PosixFileSystemTest, ReadsInBoundedChunksAndStopsWhenTold) {
   EXPECT_EQ(calls, 2);
 }
 
-// A reader that needs the first megabyte of a 100 GB file reads that and nothing more.
-TEST_F(PosixFileSystemTest, ReadsAHugeFileOnlyAsFarAsWanted) {
-  {
-    std::ofstream(directory / "HUGE.KRT") << "Anfang\r\n";
-    std::error_code error;
-    fs::resize_file(directory / "HUGE.KRT", std::uintmax_t{100} << 30, error);
-    if (error) GTEST_SKIP() << "this file system holds no sparse file of 100 GB";
-  }
+constexpr std::uintmax_t kGigabyte = std::uintmax_t{1} << 30;
+
+// The chunks ReadFile hands over, together, until `enough` bytes came.
+std::string ReadUpTo(FileSystem& files, const std::string& name, std::size_t nulRunNeeded,
+                     std::size_t enough, IoStatus& status) {
   std::string read;
-  const IoStatus status = PosixFileSystem(directory).ReadFile(
-      "HUGE.KRT",
+  status = files.ReadFile(
+      name,
       [&](std::string_view chunk) {
         read.append(chunk);
-        return read.size() < (1u << 20);
+        return read.size() < enough;
       },
-      kEveryByte);
+      nulRunNeeded);
+  return read;
+}
+
+// A file of 100 GB with the texts at their offsets and holes elsewhere; false where the file
+// system holds no such file.
+bool PutHugeSparseFile(const fs::path& path,
+                       const std::vector<std::pair<std::uintmax_t, std::string>>& texts) {
+  {
+    std::ofstream file(path, std::ios::binary);
+    for (const auto& [offset, text] : texts) {
+      file.seekp(static_cast<std::streamoff>(offset));
+      file << text;
+    }
+  }
+  std::error_code error;
+  fs::resize_file(path, 100 * kGigabyte, error);
+  return !error;
+}
+
+// A reader that needs the first megabyte of a 100 GB file reads that and nothing more.
+TEST_F(PosixFileSystemTest, ReadsAHugeFileOnlyAsFarAsWanted) {
+  if (!PutHugeSparseFile(directory / "HUGE.KRT", {{0, "Anfang\r\n"}})) {
+    GTEST_SKIP() << "this file system holds no sparse file of 100 GB";
+  }
+  PosixFileSystem files(directory);
+  IoStatus status;
+  const std::string read = ReadUpTo(files, "HUGE.KRT", kEveryByte, 1u << 20, status);
   EXPECT_TRUE(status.Ok()) << status.detail;
   EXPECT_TRUE(read.starts_with("Anfang\r\n"));
   EXPECT_GE(read.size(), 1u << 20);
@@ -258,24 +282,12 @@ std::string WithNulRunsCut(const std::string& bytes) {
 // A reader for whom a long run of NUL bytes means the same as 30 of them gets the holes of a
 // sparse file cut short, and so reads 100 GB at once; the data between the holes comes whole.
 TEST_F(PosixFileSystemTest, PassesOverTheHolesOfASparseFileWhereTheReaderAllows) {
-  const std::uintmax_t gigabyte = std::uintmax_t{1} << 30;
-  {
-    std::ofstream file(directory / "HUGE.KRT", std::ios::binary);
-    file << "Anfang\r\n";
-    file.seekp(static_cast<std::streamoff>(gigabyte));
-    file << "Mitte\r\n";
+  if (!PutHugeSparseFile(directory / "HUGE.KRT", {{0, "Anfang\r\n"}, {kGigabyte, "Mitte\r\n"}})) {
+    GTEST_SKIP() << "this file system holds no sparse file of 100 GB";
   }
-  std::error_code error;
-  fs::resize_file(directory / "HUGE.KRT", 100 * gigabyte, error);
-  if (error) GTEST_SKIP() << "this file system holds no sparse file of 100 GB";
-  std::string read;
-  const IoStatus status = PosixFileSystem(directory).ReadFile(
-      "HUGE.KRT",
-      [&](std::string_view chunk) {
-        read.append(chunk);
-        return true;
-      },
-      30);
+  PosixFileSystem files(directory);
+  IoStatus status;
+  const std::string read = ReadUpTo(files, "HUGE.KRT", 30, kEveryByte, status);
   EXPECT_TRUE(status.Ok()) << status.detail;
   EXPECT_LE(read.size(), 1u << 20);
   EXPECT_EQ(WithNulRunsCut(read),
