@@ -9,7 +9,9 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <string>
 
+#include "files/rescue.h"
 #include "posix/posix_file_system.h"
 #include "posix/posix_printer_ports.h"
 #include "shell/main_menu.h"
@@ -66,21 +68,40 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
   std::_Exit(128 + signalNumber);  // a signal whose default is not to end the process
 }
 
-// Runs the program; gives the signal that interrupted it, if one did.
-std::optional<int> RunAddressBook() {
-  krt::TerminalConsole console;
+// Says on stderr, once the terminal is the user's again, what was rescued.
+void ReportRescue(const krt::Rescue& rescue) {
+  if (const std::string said = krt::RescueReport(rescue); !said.empty()) {
+    std::fprintf(stderr, "%s\n", said.c_str());
+  }
+}
+
+// Runs the program. Every ending but menu item 7 (a signal, a closed terminal, a failure)
+// rescues the addresses not saved while the program's state is still there, before the console
+// gives the terminal back; the ending then goes on: a signal ends the process by that signal, a
+// failure is reported by main.
+int RunAddressBook() {
   krt::PosixFileSystem files;
   krt::PosixPrinterPorts ports;
-  krt::Program program(console, files, ports);
-  try {
-    krt::RunProgram(program);
-  } catch (const krt::Interrupted& interrupted) {
-    // RESCUE: the program's state still exists here and the terminal is still the program's;
-    // addresses changed since the last load or save are to be saved here, before the console
-    // gives the terminal back (what was saved is reported on stderr after that, in main).
-    return interrupted.SignalNumber();
+  krt::Rescue rescue;
+  std::optional<int> signalNumber;
+  std::exception_ptr failure;
+  {
+    krt::TerminalConsole console;
+    krt::Program program(console, files, ports);
+    try {
+      krt::RunProgram(program);
+    } catch (const krt::Interrupted& interrupted) {
+      signalNumber = interrupted.SignalNumber();
+      rescue = krt::RescueAddresses(program);
+    } catch (...) {
+      failure = std::current_exception();
+      rescue = krt::RescueAddresses(program);
+    }
   }
-  return std::nullopt;
+  ReportRescue(rescue);
+  if (signalNumber) EndBySignal(*signalNumber);
+  if (failure) std::rethrow_exception(failure);
+  return 0;
 }
 
 }  // namespace
@@ -88,12 +109,7 @@ std::optional<int> RunAddressBook() {
 int main(int argc, char** argv) {
   if (const auto status = AnswerCommandLine(argc, argv)) return *status;
   try {
-    if (const std::optional<int> signalNumber = RunAddressBook()) {
-      // The terminal is the user's again: where a rescue file was written, its name and the
-      // number of addresses in it are reported on stderr here.
-      EndBySignal(*signalNumber);
-    }
-    return 0;
+    return RunAddressBook();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "K.R.T.: %s\n", error.what());
   } catch (...) {

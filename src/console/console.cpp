@@ -36,6 +36,16 @@ std::optional<Key> Console::PollKey(int milliseconds) {
   return WaitForKeyWithin(milliseconds);
 }
 
+void Console::DiscardTypeahead() {
+  pendingCode_.reset();
+  DropArrivedKeys();
+}
+
+void Console::DropArrivedKeys() {
+  while (WaitForKeyWithin(0)) {
+  }
+}
+
 std::optional<Key> Console::WaitForKeyWithin(int milliseconds) {
   Pause(milliseconds);
   return std::nullopt;

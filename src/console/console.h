@@ -94,6 +94,10 @@ class Console {
   // shows the screen first. The key comes whole (code and `extended`), also one whose code a
   // ReadKey call left pending.
   std::optional<Key> PollKey(int milliseconds);
+  // Drops the keys typed ahead, those that arrived and were not read yet, also the code a
+  // ReadKey call left pending; shows the screen first. Called once a report is on the screen,
+  // it makes the report wait for a key pressed after it appeared.
+  void DiscardTypeahead();
 
   virtual void Pause(int milliseconds) = 0;
   virtual Date GetDate() = 0;
@@ -105,6 +109,10 @@ class Console {
   // Waits at most `milliseconds` for the next key; shows the screen first. This default, for
   // backends that cannot wait for a key with a time limit, pauses and sees no key.
   virtual std::optional<Key> WaitForKeyWithin(int milliseconds);
+  // Takes and drops every key that has arrived, without waiting for more; shows the screen
+  // first. This default polls with no wait until no key comes; a backend that can drop its
+  // input at once overrides it.
+  virtual void DropArrivedKeys();
 
   Screen screen_;
 

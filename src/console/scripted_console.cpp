@@ -50,6 +50,13 @@ Key ScriptedConsole::WaitForKey() {
   return Take();
 }
 
+void ScriptedConsole::DropArrivedKeys() {
+  while (!keys_.empty() && keys_.front().delayMs &&
+         lastTakenAtMs_ + *keys_.front().delayMs <= elapsedMs_) {
+    Take();
+  }
+}
+
 std::optional<Key> ScriptedConsole::WaitForKeyWithin(int milliseconds) {
   if (onWait_) onWait_(screen_);
   if (!keys_.empty() && keys_.front().delayMs &&

@@ -5,7 +5,8 @@
 // Keys queued with Press or Type answer blocking reads: the user presses them only when the
 // program waits for a key, so PollKey never sees them. A key queued with PressAfter arrives
 // that much virtual time after the program began waiting for it (after the key before it was
-// taken), and both PollKey and a blocking read take it then.
+// taken), and both PollKey and a blocking read take it then; DiscardTypeahead drops it once it
+// has arrived.
 #pragma once
 
 #include <deque>
@@ -56,6 +57,9 @@ class ScriptedConsole : public Console {
  protected:
   Key WaitForKey() override;
   std::optional<Key> WaitForKeyWithin(int milliseconds) override;
+  // Drops the timed keys that have arrived by now; keys for blocking reads are pressed only
+  // when the program waits, so none of them is ever typed ahead.
+  void DropArrivedKeys() override;
 
  private:
   struct ScriptedKey {

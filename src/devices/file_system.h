@@ -1,9 +1,10 @@
 // Files as the dialogs need them: the current directory, the listing of address files, reading
-// a whole file and saving one safely. Names are code page 437 texts naming a file in the
+// a file in chunks and saving one safely. Names are code page 437 texts naming a file in the
 // current directory, never paths.
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,9 @@ constexpr int kWriteProtected = 150;
 // counts as not ready too.
 constexpr int kDriveNotReady = 152;
 
+// For FileSystem::ReadFile: every NUL byte of the file is handed over.
+constexpr std::size_t kEveryByte = std::numeric_limits<std::size_t>::max();
+
 // True when the name can only mean a file in the current directory: not empty, no '/', no NUL,
 // and not "." or "..".
 inline bool IsPlainFileName(std::string_view name) {
@@ -76,21 +80,17 @@ class FileSystem {
   // Names of the ordinary, not hidden files whose names end in ".KRT" in any case, in the order
   // the directory gives them.
   virtual std::vector<std::string> FindAddressFiles() = 0;
-  // Reads the whole file. The name is opened as it is, else as the one file whose name differs
-  // from it only in case. A failure says whether the name or the open (kName, kOpen) or the
-  // reading (kRead) failed; `bytes` is then unchanged.
-  virtual IoStatus ReadWholeFile(const std::string& name, std::string& bytes) = 0;
   // Reads the file from its start in chunks of bounded size, handing each to `consume`, which
-  // returns false to stop reading. Names and failures as for ReadWholeFile; a failure after
-  // some chunks were consumed has the step kRead. This default reads the whole file first; a
-  // file system for files of any size overrides it.
+  // returns false to stop reading. The name is opened as it is, else as the one file whose
+  // name differs from it only in case. A failure says whether the name or the open (kName,
+  // kOpen) or the reading (kRead) failed; a failure after some chunks were consumed has the
+  // step kRead. A run of NUL bytes longer than `nulRunNeeded` may come cut to that length
+  // where the file system can pass over the rest without reading it (a hole of a sparse
+  // file), so a reader to whom such runs mean the same whatever their length reads a sparse
+  // file of any size at once; kEveryByte for a reader that needs them whole.
   virtual IoStatus ReadFile(const std::string& name,
-                            const std::function<bool(std::string_view chunk)>& consume) {
-    std::string bytes;
-    const IoStatus status = ReadWholeFile(name, bytes);
-    if (status.Ok() && !bytes.empty()) consume(bytes);
-    return status;
-  }
+                            const std::function<bool(std::string_view chunk)>& consume,
+                            std::size_t nulRunNeeded) = 0;
   // True when an entry of exactly this name exists.
   virtual bool Exists(const std::string& name) = 0;
   // Replaces the file's contents so that a failure leaves the old file as it was; a replaced

@@ -1,6 +1,7 @@
 #include "files/file_dialog.h"
 
 #include <cstdint>
+#include <string>
 
 #include "ui/dialog_kit.h"
 #include "ui/writing.h"
@@ -18,10 +19,23 @@ constexpr int kListingColumnStep = 18;
 constexpr int kListingFirstRow = 6;
 constexpr int kListingEndRow = 16;  // one past the last row of a column
 
+// A name as the file system gives it may hold any byte; the console would act on a control
+// byte (a line feed moves the cursor, a backspace steps back over the frame), so each one shows
+// as '?', as a byte that is no UTF-8 does.
+std::string Shown(std::string_view name) {
+  std::string shown(name);
+  for (char& byte : shown) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    if (code < 32 || code == 127) byte = '?';
+  }
+  return shown;
+}
+
 // Writes a listed name no further than the frame's inner edge, so that a long name neither
 // overwrites the frame nor wraps into the next row.
 void WriteListedName(Console& console, int column, int row, std::string_view name) {
-  WriteTextAt(console, column, row, name.substr(0, static_cast<std::size_t>(kWidth - column)));
+  WriteTextAt(console, column, row,
+              Shown(name.substr(0, static_cast<std::size_t>(kWidth - column))));
 }
 
 }  // namespace
@@ -38,7 +52,7 @@ void DrawFileDialogFrame(Program& program, std::string_view title) {
 
 void ShowDirectoryAndListing(Program& program) {
   Console& console = program.console;
-  WriteTextAt(console, 3, 5, program.files.GetCurrentDirectory().substr(0, kDirectoryShown));
+  WriteTextAt(console, 3, 5, Shown(program.files.GetCurrentDirectory().substr(0, kDirectoryShown)));
   int column = kListingFirstColumn;
   int row = kListingFirstRow - 1;
   bool anyFound = false;

@@ -20,7 +20,8 @@ void DrawFileDialogFrame(Program& program, std::string_view title);
 // Makes the file dialog's window current again, e.g. after a message box.
 void SelectFileDialogWindow(Program& program);
 // The directory at (3,5) and the address files from (3,6) on, four columns of ten; the 41st
-// name goes over the first. Writes "Keine *.KRT Dateien vorhanden." when there is none.
+// name goes over the first. Writes "Keine *.KRT Dateien vorhanden." when there is none. A
+// control byte (0-31, 127) in a name or the directory shows as '?'.
 void ShowDirectoryAndListing(Program& program);
 // The input line: "Dateiname: " at (3,3) over a rule of 33 hyphens.
 void ShowNameInput(Program& program);

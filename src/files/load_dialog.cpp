@@ -1,6 +1,6 @@
-// Main-menu item 1. A failure while reading does not end the program: the whole file is read
-// into memory first, and only a file read to its end replaces the addresses (taking them from
-// the bytes cannot fail).
+// Main-menu item 1. The file is read in chunks, only as far as the table can use it, so a file of
+// any size takes little memory and a sparse one is read at once. A failure while reading does
+// not end the program: only a file read without failure replaces the addresses.
 #include "files/load_dialog.h"
 
 #include "book/address_file.h"
@@ -18,8 +18,9 @@ void LeaveDialog(Program& program) {
   ReturnToMainScreen(program);
 }
 
-void LoadAddresses(Program& program, std::string_view bytes) {
-  const AddressFileReading reading = ReadAddressFile(bytes, program.table);
+void LoadAddresses(Program& program, AddressFileReader& reader) {
+  const AddressFileReading reading = reader.Finish(program.table);
+  program.NoteAddressesInFile();
   if (reading.truncated) ShowCentredMessage(program, "Nur die ersten 400 Adressen geladen.");
   LeaveDialog(program);
 }
@@ -55,10 +56,12 @@ void RunLoadDialog(Program& program) {
       return;
     }
     program.currentFileName = typed + std::string(kAddressFileExtension);
-    std::string bytes;
-    const IoStatus opened = program.files.ReadWholeFile(program.currentFileName, bytes);
+    AddressFileReader reader;
+    const IoStatus opened = program.files.ReadFile(
+        program.currentFileName, [&reader](std::string_view chunk) { return reader.Feed(chunk); },
+        AddressFileReader::kNulRunNeeded);
     if (opened.Ok()) {
-      LoadAddresses(program, bytes);
+      LoadAddresses(program, reader);
       return;
     }
     if (opened.step == IoStep::kRead) {

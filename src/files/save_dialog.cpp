@@ -1,7 +1,8 @@
 // Main-menu item 6. It looks like the load dialog: the same frame, directory and listing, with
 // a line that says what is saved and one that says what to type. An existing file is replaced
-// only after a question, and the file system keeps the old one as NAME.BAK. A failed save
-// leaves the old file as it was, says why in the message box, and asks for a name again.
+// only after a question, also one that another program made while the user typed the name, and
+// the file system keeps the old one as NAME.BAK. A failed save leaves the old file as it was,
+// says why in the message box, and asks for a name again.
 #include "files/save_dialog.h"
 
 #include "book/address_file.h"
@@ -68,13 +69,22 @@ bool RunSaveAttempt(Program& program) {
     return false;
   }
   const std::string name = typed + std::string(kAddressFileExtension);
-  if (program.files.Exists(name) && !ConfirmReplace(program, name)) return false;
-  const IoStatus saved = program.files.SaveFile(name, WriteAddressFile(program.table));
+  const bool exists = program.files.Exists(name);
+  if (exists && !ConfirmReplace(program, name)) return false;
+  const std::string bytes = WriteAddressFile(program.table);
+  IoStatus saved =
+      exists ? program.files.SaveFile(name, bytes) : program.files.SaveNewFile(name, bytes);
+  // Another program made the file after the check: it is replaced only after the question.
+  while (saved.step == IoStep::kNameTaken) {
+    if (!ConfirmReplace(program, name)) return false;
+    saved = program.files.SaveFile(name, bytes);
+  }
   if (!saved.Ok()) {
     ReportSaveFailure(program, saved);
     return false;
   }
   program.currentFileName = name;
+  program.NoteAddressesInFile();
   return true;
 }
 

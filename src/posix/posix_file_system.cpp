@@ -1,5 +1,6 @@
-// Address files on a POSIX file system: the listing, reading in bounded chunks, and saving
-// through the safe save (safe_save.h).
+// Address files on a POSIX file system: the listing, reading in bounded chunks (passing over
+// the holes of a sparse file where the reader allows), and saving through the safe save
+// (safe_save.h).
 #include "posix/posix_file_system.h"
 
 #include <dirent.h>
@@ -7,7 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <vector>
 
 #include "posix/directory_stream.h"
@@ -64,6 +68,29 @@ std::uint8_t CapitalOf(std::uint8_t byte) {
     default:
       return byte;
   }
+}
+
+// How many NUL bytes the file stores as nothing from `position` on (a hole of a sparse file);
+// 0 where data is, and where the file system cannot tell holes from data.
+off_t HoleLengthAt(int fd, off_t position) {
+  const off_t data = ::lseek(fd, position, SEEK_DATA);
+  if (data >= 0) return data - position;
+  if (errno != ENXIO) return 0;
+  // No data after `position`: a hole up to the end, or `position` is at the end.
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || status.st_size <= position) return 0;
+  return status.st_size - position;
+}
+
+// `count` NUL bytes in chunks of bounded size; false when the reader wants no more.
+bool HandNulBytes(std::size_t count, const std::function<bool(std::string_view chunk)>& consume) {
+  static constexpr std::array<char, 4096> kNulBytes{};
+  while (count > 0) {
+    const std::size_t piece = std::min(count, kNulBytes.size());
+    if (!consume(std::string_view(kNulBytes.data(), piece))) return false;
+    count -= piece;
+  }
+  return true;
 }
 
 }  // namespace
@@ -155,30 +182,31 @@ IoStatus PosixFileSystem::OpenToRead(const std::string& name, UniqueFd& file,
 }
 
 IoStatus PosixFileSystem::ReadFile(const std::string& name,
-                                   const std::function<bool(std::string_view chunk)>& consume) {
+                                   const std::function<bool(std::string_view chunk)>& consume,
+                                   std::size_t nulRunNeeded) {
   UniqueFd file;
   std::string systemName;
   if (const IoStatus opened = OpenToRead(name, file, systemName); !opened.Ok()) return opened;
   std::vector<char> buffer(kReadChunk);
+  off_t position = 0;
   for (;;) {
-    const ssize_t count = ::read(file.Get(), buffer.data(), buffer.size());
+    if (nulRunNeeded != kEveryByte) {
+      const off_t hole = HoleLengthAt(file.Get(), position);
+      if (static_cast<std::uint64_t>(hole) > nulRunNeeded) {
+        if (!HandNulBytes(nulRunNeeded, consume)) return {};
+        position += hole;
+        continue;
+      }
+    }
+    const ssize_t count = ::pread(file.Get(), buffer.data(), buffer.size(), position);
     if (count == 0) return {};
     if (count < 0) {
       if (errno == EINTR) continue;
       return Failure(errno, kReadFailed, IoStep::kRead, "cannot read " + systemName);
     }
+    position += count;
     if (!consume(std::string_view(buffer.data(), static_cast<std::size_t>(count)))) return {};
   }
-}
-
-IoStatus PosixFileSystem::ReadWholeFile(const std::string& name, std::string& bytes) {
-  std::string content;
-  const IoStatus status = ReadFile(name, [&content](std::string_view chunk) {
-    content.append(chunk);
-    return true;
-  });
-  if (status.Ok()) bytes = std::move(content);
-  return status;
 }
 
 bool PosixFileSystem::Exists(const std::string& name) {

@@ -23,9 +23,9 @@ class PosixFileSystem : public FileSystem {
 
   std::string GetCurrentDirectory() override;
   std::vector<std::string> FindAddressFiles() override;
-  IoStatus ReadWholeFile(const std::string& name, std::string& bytes) override;
   IoStatus ReadFile(const std::string& name,
-                    const std::function<bool(std::string_view chunk)>& consume) override;
+                    const std::function<bool(std::string_view chunk)>& consume,
+                    std::size_t nulRunNeeded) override;
   bool Exists(const std::string& name) override;
   IoStatus SaveFile(const std::string& name, std::string_view bytes) override;
   IoStatus SaveNewFile(const std::string& name, std::string_view bytes) override;

@@ -2,7 +2,8 @@
 // printer took it. While it does not, the notice blinks and the same line is offered again
 // every 200 ms, so nothing is printed twice and the processor is not kept busy; Esc gives up
 // the run. A destination that cannot print at all ends the run, and why is shown before the
-// dialog returns.
+// dialog returns. The dialog never blocks on a print command: while one runs it reads keys,
+// and Esc stops it.
 #include "print/print_dialog.h"
 
 #include <algorithm>
@@ -24,6 +25,10 @@ namespace {
 
 constexpr int kPortColumn = 32;
 constexpr int kRetryMilliseconds = 200;
+// How often the dialog asks whether the port has finished while it reads keys, and after how
+// long it says that it waits.
+constexpr int kClosePollMilliseconds = 50;
+constexpr int kPleaseWaitAfterMilliseconds = 200;
 constexpr Window kPrintBox{17, 8, 60, 17};
 constexpr std::size_t kLabelWidth = 8;
 constexpr At kAnyKeyPromptAt{3, 8};
@@ -100,7 +105,11 @@ void AwaitPrinter(PrintSession& session, const IoStatus& refusal) {
   }
   ShowPrinterOffNotice(session.program.console);
   const std::optional<Key> key = session.program.console.PollKey(kRetryMilliseconds);
-  if (key && *key == keys::kEscape) session.abandoned = true;
+  if (key && *key == keys::kEscape) {
+    // A print command that does not take its input is stopped now, not waited for.
+    session.printerChannel->Abort();
+    session.abandoned = true;
+  }
 }
 
 IoStatus ProbePrinter(PrintSession& session) {
@@ -215,7 +224,8 @@ void RunByNameRun(PrintSession& session) {
   }
 }
 
-// A German heading, the reason cut into lines of the print window, and a key to go on.
+// A German heading, the reason cut into lines of the print window, and a key to go on: one
+// pressed after the report appeared, so that none typed while the program waited hides it.
 void ReportPrinterFailure(Console& console, std::string_view reason) {
   UseNormalColours(console);
   ClearPrintWindow(console);
@@ -231,15 +241,34 @@ void ReportPrinterFailure(Console& console, std::string_view reason) {
     WriteTextAt(console, 2, row++, std::string_view(text).substr(0, cut));
     text.erase(0, std::min(text.size(), cut + (cut < text.size() && text[cut] == ' ')));
   }
-  PromptForAnyKey(console, kAnyKeyPromptAt, "Bitte Taste drücken..."_cp);
+  WriteTextAt(console, kAnyKeyPromptAt.column, kAnyKeyPromptAt.row, "Bitte Taste drücken..."_cp);
+  console.DiscardTypeahead();
+  console.ReadKey();
 }
 
-// Closing can fail (a print command that ended with an error, a device that did not take the
-// last line); that is shown in the box before it goes, and the program goes on.
+// Waits for the port to take the rest and for a print command to end, reading keys meanwhile:
+// Esc stops the command, other keys are dropped. A wait longer than a moment shows
+// "Bitte warten..." alone in the print window.
+IoStatus AwaitClose(PrintSession& session) {
+  Console& console = session.program.console;
+  PrinterChannel& channel = *session.printerChannel;
+  for (int waitedMs = 0;; waitedMs += kClosePollMilliseconds) {
+    if (const std::optional<IoStatus> closed = channel.PollClose()) return *closed;
+    if (waitedMs == kPleaseWaitAfterMilliseconds) {
+      ClearPrintWindow(console);
+      ShowPleaseWait(console);
+    }
+    const std::optional<Key> key = console.PollKey(kClosePollMilliseconds);
+    if (key && *key == keys::kEscape) channel.Abort();
+  }
+}
+
+// Closing can fail (a print command that ended with an error or was stopped, a device that did
+// not take the last line); that is shown in the box before it goes, and the program goes on.
 void LeavePrintDialog(PrintSession& session) {
   Program& program = session.program;
   Console& console = program.console;
-  const IoStatus closed = session.printerChannel->Close();
+  const IoStatus closed = AwaitClose(session);
   if (!closed.Ok()) ReportPrinterFailure(console, closed.detail);
   console.SetWindow(kPrintBox.left, kPrintBox.top, kPrintBox.right, kPrintBox.bottom);
   console.ClearWindow();

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "book/address_file.h"
 #include "book/address_table.h"
 #include "console/console.h"
 #include "devices/file_system.h"
@@ -31,8 +32,16 @@ struct Program {
   // Set by the last menu item; ends the main loop.
   bool endChosen = false;
 
+  // The addresses as the last load or save left them, in the file's bytes (none at the start).
+  std::string addressesInFile;
+
   // Makes the next menu pass start on the item under the bar.
   void RememberBar() { rememberedIndex = barIndex; }
+  // After a load or a save: the addresses held are those of a file.
+  void NoteAddressesInFile() { addressesInFile = WriteAddressFile(table); }
+  // True when ending now would lose addresses: they differ from those of the last load or save.
+  // An address entered and removed again, or a text changed back, is no change.
+  bool AddressesChanged() const { return WriteAddressFile(table) != addressesInFile; }
 };
 
 }  // namespace krt

@@ -83,6 +83,7 @@ void StartUp(Program& program) {
   program.endChosen = false;
   program.rememberedIndex = 1;
   program.table.ResetTable();
+  program.NoteAddressesInFile();
   program.console.HideCursor();
   PaintInitialScreen(program);
 }

@@ -1,5 +1,5 @@
-// The address file reader and writer: what a file's bytes give as a table, the 400-address
-// limit, and that writing then reading gives the same table back.
+// The address file reader and writer: what a file's bytes give as a table, read whole or in
+// pieces, the 400-address limit, and that writing then reading gives the same table back.
 #include "book/address_file.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/cp437.h"
@@ -85,26 +86,6 @@ std::vector<ReadCase> ReadCases() {
   };
 }
 
-TEST(AddressFileReader, GivesTheTableTheFormatDescribes) {
-  for (const ReadCase& c : ReadCases()) {
-    SCOPED_TRACE(c.what);
-    const auto table = std::make_unique<AddressTable>();
-    const AddressFileReading reading = ReadAddressFile(c.bytes, *table);
-    EXPECT_FALSE(reading.truncated);
-    EXPECT_EQ(table->recordCount, static_cast<int>(c.expected.size()));
-    EXPECT_EQ(AddressesOf(*table), c.expected);
-  }
-}
-
-TEST(AddressFileReader, ReplacesWhatTheTableHeld) {
-  const auto table = std::make_unique<AddressTable>();
-  ReadAddressFile("A\r\nB\r\nC\r\nD\r\nE\r\nF\r\nG\r\nH\r\nI\r\nJ\r\n", *table);
-  ReadAddressFile("X\r\n", *table);
-  EXPECT_EQ(AddressesOf(*table), (std::vector<Address>{{"X", "", "", "", ""}}));
-  ReadAddressFile("", *table);
-  EXPECT_EQ(table->recordCount, 0);
-}
-
 std::string FileOfAddresses(int count) {
   std::string bytes;
   for (int r = 1; r <= count; ++r) {
@@ -117,6 +98,122 @@ std::string FileOfAddresses(int count) {
     }
   }
   return bytes;
+}
+
+TEST(AddressFileReader, GivesTheTableTheFormatDescribes) {
+  for (const ReadCase& c : ReadCases()) {
+    SCOPED_TRACE(c.what);
+    const auto table = std::make_unique<AddressTable>();
+    const AddressFileReading reading = ReadAddressFile(c.bytes, *table);
+    EXPECT_FALSE(reading.truncated);
+    EXPECT_EQ(table->recordCount, static_cast<int>(c.expected.size()));
+    EXPECT_EQ(AddressesOf(*table), c.expected);
+  }
+}
+
+// The file read in pieces: byte by byte, and cut in two at every place (a CR LF, a long line or
+// a Ctrl-Z split between two pieces).
+std::vector<std::vector<std::string_view>> Piecings(std::string_view bytes) {
+  std::vector<std::vector<std::string_view>> piecings;
+  std::vector<std::string_view> single;
+  for (std::size_t i = 0; i < bytes.size(); ++i) single.push_back(bytes.substr(i, 1));
+  piecings.push_back(single);
+  for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+    piecings.push_back({bytes.substr(0, cut), bytes.substr(cut)});
+  }
+  return piecings;
+}
+
+std::vector<Address> ReadInPieces(const std::vector<std::string_view>& pieces, bool& truncated) {
+  AddressFileReader reader;
+  for (const std::string_view piece : pieces) {
+    if (!reader.Feed(piece)) break;
+  }
+  const auto table = std::make_unique<AddressTable>();
+  truncated = reader.Finish(*table).truncated;
+  return AddressesOf(*table);
+}
+
+TEST(AddressFileReader, GivesTheSameTableForTheFileInAnyPieces) {
+  for (const ReadCase& c : ReadCases()) {
+    SCOPED_TRACE(c.what);
+    for (const auto& pieces : Piecings(c.bytes)) {
+      bool truncated = true;
+      EXPECT_EQ(ReadInPieces(pieces, truncated), c.expected) << pieces.size() << " pieces";
+      EXPECT_FALSE(truncated);
+    }
+  }
+}
+
+TEST(AddressFileReader, LeavesTheTableAloneUntilTheFileEnds) {
+  const auto table = std::make_unique<AddressTable>();
+  ReadAddressFile("Alt\r\n", *table);
+  AddressFileReader reader;
+  EXPECT_TRUE(reader.Feed("Neu\r\nNina\r\n"));
+  EXPECT_EQ(AddressesOf(*table), (std::vector<Address>{{"Alt", "", "", "", ""}}));
+  reader.Finish(*table);
+  EXPECT_EQ(AddressesOf(*table), (std::vector<Address>{{"Neu", "Nina", "", "", ""}}));
+}
+
+// What decides the end is the byte after the last line the table can use: the reader wants
+// nothing after it, however much follows.
+TEST(AddressFileReader, WantsNoMoreBytesAfterTheDataEndOrThe2000thLine) {
+  AddressFileReader atDataEnd;
+  EXPECT_TRUE(atDataEnd.Feed("A\r\nB"));
+  EXPECT_FALSE(
+      atDataEnd.Feed("\x1a"
+                     "C\r\n"));
+  EXPECT_FALSE(atDataEnd.Feed("D\r\n"));
+
+  const std::string full = FileOfAddresses(400);
+  AddressFileReader after400;
+  EXPECT_TRUE(after400.Feed(std::string_view(full).substr(0, full.size() - 1)));
+  EXPECT_TRUE(after400.Feed("\n")) << "the LF of the last line end may still come";
+  EXPECT_FALSE(after400.Feed("R401F1\r\n" + std::string(100000, 'x')));
+  const auto table = std::make_unique<AddressTable>();
+  EXPECT_TRUE(after400.Finish(*table).truncated);
+  EXPECT_EQ(table->recordCount, 400);
+  EXPECT_EQ(table->Address(400)[AddressTable::kPhone], "R400F5");
+}
+
+// A line of megabytes gives its first 30 bytes; the rest is passed over, not kept.
+TEST(AddressFileReader, KeepsTheFirst30BytesOfALineOfAnyLength) {
+  AddressFileReader reader;
+  const std::string piece(1 << 20, 'x');
+  for (int i = 0; i < 16; ++i) ASSERT_TRUE(reader.Feed(piece));
+  EXPECT_TRUE(reader.Feed("\r\nVorname\r\n"));
+  const auto table = std::make_unique<AddressTable>();
+  reader.Finish(*table);
+  EXPECT_EQ(AddressesOf(*table),
+            (std::vector<Address>{{std::string(30, 'x'), "Vorname", "", "", ""}}));
+}
+
+// A run of NUL bytes cut to kNulRunNeeded gives the same table, wherever it stands: in a text,
+// after a text's 30th byte, between lines or addresses.
+TEST(AddressFileReader, ReadsARunOfNulBytesCutTo30AsTheWholeRun) {
+  const std::string_view around[] = {"", "Meier", kThirty, "A\r\nB\r", "A\r\nB\r\nC\r\nD\r\nE\r\n"};
+  for (const std::string_view before : around) {
+    for (const std::size_t length : {31u, 45u, 100000u}) {
+      SCOPED_TRACE(std::string(before) + " and " + std::to_string(length) + " NUL bytes");
+      const std::string whole = std::string(before) + std::string(length, '\0') + "\r\nX\r\n";
+      const std::string cut =
+          std::string(before) + std::string(AddressFileReader::kNulRunNeeded, '\0') + "\r\nX\r\n";
+      const auto fromWhole = std::make_unique<AddressTable>();
+      const auto fromCut = std::make_unique<AddressTable>();
+      ReadAddressFile(whole, *fromWhole);
+      ReadAddressFile(cut, *fromCut);
+      EXPECT_EQ(AddressesOf(*fromWhole), AddressesOf(*fromCut));
+    }
+  }
+}
+
+TEST(AddressFileReader, ReplacesWhatTheTableHeld) {
+  const auto table = std::make_unique<AddressTable>();
+  ReadAddressFile("A\r\nB\r\nC\r\nD\r\nE\r\nF\r\nG\r\nH\r\nI\r\nJ\r\n", *table);
+  ReadAddressFile("X\r\n", *table);
+  EXPECT_EQ(AddressesOf(*table), (std::vector<Address>{{"X", "", "", "", ""}}));
+  ReadAddressFile("", *table);
+  EXPECT_EQ(table->recordCount, 0);
 }
 
 TEST(AddressFileReader, KeepsTheFirst400AddressesOfALongerFile) {

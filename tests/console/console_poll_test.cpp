@@ -1,5 +1,8 @@
-// Polling for a key with a time limit: the console's default, the scripted console's timed keys.
+// Polling for a key with a time limit and dropping keys typed ahead: the console's defaults, the
+// scripted console's timed keys.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "console/scripted_console.h"
 
@@ -62,6 +65,57 @@ TEST(PollKeyTest, BlockingReadWaitsForATimedKey) {
 TEST(PollKeyTest, EndlessPollingFailsInsteadOfHanging) {
   ScriptedConsole console;
   EXPECT_THROW(for (;;) console.PollKey(200), ScriptExhausted);
+}
+
+// Keys typed ahead are dropped; keys still to come, and keys that answer blocking reads (pressed
+// only when the program waits), are not.
+TEST(DiscardTypeaheadTest, DropsTheTimedKeysThatHaveArrived) {
+  ScriptedConsole console;
+  console.PressAfter(100, Char('a')).PressAfter(0, Char('b')).PressAfter(500, Char('c'));
+  console.Type("d");
+  console.Pause(300);
+  console.DiscardTypeahead();
+  EXPECT_EQ(console.KeysLeft(), 2u);
+  EXPECT_EQ(console.ElapsedMilliseconds(), 300);
+  EXPECT_EQ(console.ReadKey(), 'c');
+  EXPECT_EQ(console.ElapsedMilliseconds(), 800);
+  console.DiscardTypeahead();
+  EXPECT_EQ(console.ReadKey(), 'd');
+}
+
+TEST(DiscardTypeaheadTest, DropsTheCodeAReadLeftPending) {
+  ScriptedConsole console;
+  console.Press(kDown).Type("x");
+  EXPECT_EQ(console.ReadKey(), 0);
+  console.DiscardTypeahead();
+  EXPECT_EQ(console.ReadKey(), 'x');
+}
+
+// A backend whose keys have all arrived: the default reads them away without waiting.
+class ArrivedKeysConsole : public Console {
+ public:
+  std::vector<Key> arrived;
+  int waitedMs = 0;
+  void Pause(int) override {}
+  Date GetDate() override { return {}; }
+
+ protected:
+  Key WaitForKey() override { return kEnter; }
+  std::optional<Key> WaitForKeyWithin(int milliseconds) override {
+    waitedMs += milliseconds;
+    if (arrived.empty()) return std::nullopt;
+    const Key key = arrived.front();
+    arrived.erase(arrived.begin());
+    return key;
+  }
+};
+
+TEST(DiscardTypeaheadTest, DefaultReadsArrivedKeysWithoutWaiting) {
+  ArrivedKeysConsole console;
+  console.arrived = {Char('a'), kEscape, kDown};
+  console.DiscardTypeahead();
+  EXPECT_TRUE(console.arrived.empty());
+  EXPECT_EQ(console.waitedMs, 0);
 }
 
 }  // namespace

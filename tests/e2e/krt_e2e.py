@@ -374,6 +374,56 @@ class _LoaderWithout(unittest.TestLoader):
         return [n for n in names if not any(e in n for e in self.excluded)]
 
 
+def peak_memory_kib(pid):
+    """The most memory the process has held at once (VmHWM), in KiB."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise AssertionError(f"no VmHWM for process {pid}")
+
+
+def _processes():
+    """(pid, parent pid, process group) of every process, as /proc shows them now."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue  # it ended meanwhile
+        if fields[0] != "Z":
+            found.append((int(entry), int(fields[1]), int(fields[2])))
+    return found
+
+
+def child_processes(pid):
+    """The processes, not yet ended, whose parent is `pid`."""
+    return [child for child, parent, _ in _processes() if parent == pid]
+
+
+def process_group(pgid):
+    """The processes, not yet ended, of the process group `pgid`."""
+    return [pid for pid, _, group in _processes() if group == pgid]
+
+
+def wait_for_child_processes(pid, timeout=10):
+    """The children of `pid` once there is one, or [] after `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while not child_processes(pid) and time.monotonic() < deadline:
+        time.sleep(0.02)
+    return child_processes(pid)
+
+
+def kill_process_groups(groups):
+    """Ends whatever is left of these process groups, so that a failed test leaves nothing."""
+    for group in groups:
+        if process_group(group):
+            os.killpg(group, signal.SIGKILL)
+
+
 def main():
     """Runs the module's tests with the standard runner, one line per test.
 

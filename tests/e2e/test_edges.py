@@ -9,8 +9,8 @@ import tempfile
 import time
 import unittest
 
-from krt_e2e import (Krt, address_file, binary_path, check, format_screen, main, read_file,
-                     skip, write_file)
+from krt_e2e import (Krt, address_file, binary_path, check, format_screen, main, peak_memory_kib,
+                     read_file, skip, write_file)
 from test_faults import fill, small_filesystem
 
 OLD = [["Alt", "Anna", "Altweg 1", "11111 Altstadt", "0111"]]
@@ -44,13 +44,28 @@ def save_over(k, name, bar_moves):
     return k.wait_for(f"Aktuelle Datei : {name.upper()}.KRT")
 
 
+def print_all(k):
+    """Item 5 from the bar on item 1: LPT1, and j to the question whether to print all."""
+    for _ in range(4):
+        k.press("Down")
+    k.press("Enter")
+    k.wait_for("< Druckmenü >")
+    k.press("Enter")  # LPT1
+    k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
+    k.press("j")
+
+
 def start_with_new_addresses(directory, **krt):
     """The program in `directory` with NEW loaded from NEU.KRT; the bar is on item 1."""
     write_file(os.path.join(directory, "NEU.KRT"), address_file(NEW))
     k = Krt(cwd=directory, **krt)
-    k.start()
-    k.wait_for("Version 3.3")
-    load(k, "neu")
+    try:
+        k.start()
+        k.wait_for("Version 3.3")
+        load(k, "neu")
+    except BaseException:
+        k.close()  # the caller's cleanup never gets the program
+        raise
     return k
 
 
@@ -62,14 +77,6 @@ def check_kept(path, uid, gid, mode):
           f"owner and group stay {uid}:{gid}, not {status.st_uid}:{status.st_gid}")
     check(stat.S_IMODE(status.st_mode) == mode,
           f"the mode stays {mode:o}, not {stat.S_IMODE(status.st_mode):o}")
-
-
-def peak_memory_kib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    raise AssertionError("no VmHWM for the program")
 
 
 class SaveTest(unittest.TestCase):
@@ -239,13 +246,7 @@ class PrinterTest(unittest.TestCase):
             os.mkdir(folder)
             k = start_with_new_addresses(directory, env={"KRT_LPT1": folder})
             try:
-                for _ in range(4):
-                    k.press("Down")
-                k.press("Enter")
-                k.wait_for("< Druckmenü >")
-                k.press("Enter")  # LPT1
-                k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
-                k.press("j")
+                print_all(k)
                 rows = k.wait_for("Fehler beim Drucken:")
                 text = "".join(rows)
                 check("Das Druckziel ist ein Verzeichnis:" in text,

@@ -78,6 +78,37 @@ TEST(LoadDialog, WritesALongNameNoFurtherThanTheFrame) {
             FramedRow(kFileDialog, {{3, "F2.KRT"}, {21, "F12.KRT"}, {39, "F22.KRT"}}));
 }
 
+// A name may hold any byte but '/' and NUL; one that would move the cursor shows its control
+// bytes as '?', and the frame and the other names stay where they are.
+TEST(LoadDialog, ShowsControlBytesInNamesAndTheDirectoryAsQuestionMarks) {
+  MemoryFileSystem files;
+  files.directory = "/home/a\nb\rc";
+  for (const char* name : {"LF\n.KRT", "CR\r.KRT", "BS\b\b\b.KRT", "ESC\x1b[2J.KRT", "DEL\x7f.KRT",
+                           "TAB\tBEL\a.KRT", "NACH.KRT"}) {
+    files.Put(name, "");
+  }
+  DialogDriver d(files);
+  d.OpenMenuItem(kLoadItem).Run();
+  const std::vector<std::string> expected = {
+      FramedRow(kFileDialog, {{3, "/home/a?b?c"}}),  FramedRow(kFileDialog, {{3, "LF?.KRT"}}),
+      FramedRow(kFileDialog, {{3, "CR?.KRT"}}),      FramedRow(kFileDialog, {{3, "BS???.KRT"}}),
+      FramedRow(kFileDialog, {{3, "ESC?[2J.KRT"}}),  FramedRow(kFileDialog, {{3, "DEL?.KRT"}}),
+      FramedRow(kFileDialog, {{3, "TAB?BEL?.KRT"}}), FramedRow(kFileDialog, {{3, "NACH.KRT"}})};
+  for (int row = 5; row <= 12; ++row) {
+    EXPECT_EQ(WindowRowText(d.Prompt(), kFileDialog, row), expected[row - 5]) << row;
+  }
+  // Nothing else moved: the screen is the one of the same names with '?' in their place.
+  MemoryFileSystem plain;
+  plain.directory = "/home/a?b?c";
+  for (const char* name :
+       {"LF?.KRT", "CR?.KRT", "BS???.KRT", "ESC?[2J.KRT", "DEL?.KRT", "TAB?BEL?.KRT", "NACH.KRT"}) {
+    plain.Put(name, "");
+  }
+  DialogDriver p(plain);
+  p.OpenMenuItem(kLoadItem).Run();
+  EXPECT_EQ(FirstDifference(d.Prompt(), p.Prompt()), "");
+}
+
 struct TypedName {
   std::string_view typed;     // UTF-8
   std::string_view fileName;  // UTF-8
@@ -192,12 +223,26 @@ TEST(LoadDialog, KeepsTheAddressesWhenTheFileCannotBeRead) {
     ASSERT_EQ(d.Pauses().size(), 1u);
     EXPECT_EQ(RowText(d.Pauses()[0], 12, 20, 58),
               MessageBoxRow(4, "Lesefehler: Adressen unverändert."));
+    EXPECT_GT(files.bytesRead, 0u) << "the failure came after the first chunk was read";
     EXPECT_EQ(d.GetProgram().table.recordCount, 2);
     EXPECT_EQ(d.Surname(1), "Meier");
     EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
     // The program goes on: the menu waits again, on the screen it showed before.
     EXPECT_EQ(FirstDifference(d.After(), d.Before()), "");
   }
+}
+
+// Reading stops at the byte that shows a 401st address follows, however long the file is.
+TEST(LoadDialog, ReadsNoMoreOfALongFileThanTheTableCanUse) {
+  MemoryFileSystem files;
+  const std::string full = AddressesFile(400);
+  files.Put("LANG.KRT", full + "N401\r\n" + std::string(1 << 20, 'x'));
+  files.readChunk = 4096;
+  DialogDriver d(files);
+  d.OpenMenuItem(kLoadItem).TypeLine("lang").Run();
+  EXPECT_EQ(d.GetProgram().table.recordCount, 400);
+  EXPECT_EQ(d.Surname(400), "N400");
+  EXPECT_LE(files.bytesRead, full.size() + 4096);
 }
 
 TEST(LoadDialog, LoadsTheFirst400AddressesOfALongerFileAndSaysSo) {

@@ -141,6 +141,40 @@ TEST(SaveDialog, ReplacesAnExistingFileOnlyAfterYes) {
   EXPECT_EQ(d.GetProgram().currentFileName, "MEIER.KRT");
 }
 
+// Another program saves the same new name between the check and the save: its file is not
+// replaced unseen; the question comes as for a file that was there, and the answer decides.
+TEST(SaveDialog, AsksBeforeReplacingAFileThatAppearedAfterTheCheck) {
+  for (const bool replace : {true, false}) {
+    SCOPED_TRACE(replace ? "answered j" : "answered n");
+    MemoryFileSystem files;
+    files.afterExists = [&files](const std::string& name) {
+      if (files.Find(name) == nullptr) files.Put(name, "fremd\r\n");
+    };
+    DialogDriver d(files);
+    d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("neu");
+    d.Press(keys::Char(replace ? 'j' : 'n'));
+    if (!replace) d.TypeLine("*");
+    d.Run();
+
+    const std::size_t question = d.PromptIndex() + 4;  // after the keys n e u Enter
+    ASSERT_GT(d.Waits().size(), question);
+    EXPECT_EQ(
+        WindowRowText(d.Waits()[question], kFileDialog, 16),
+        FramedRow(kFileDialog, {{3, "NEU.KRT gibt es schon. Ersetzen (alte als NEU.BAK) <J/N>?"}}));
+    EXPECT_TRUE(d.Pauses().empty()) << "no failure was reported";
+    if (replace) {
+      EXPECT_EQ(*files.Find("NEU.KRT"), kTwoAddressesFile);
+      ASSERT_NE(files.Find("NEU.BAK"), nullptr);
+      EXPECT_EQ(*files.Find("NEU.BAK"), "fremd\r\n");
+      EXPECT_EQ(d.GetProgram().currentFileName, "NEU.KRT");
+    } else {
+      EXPECT_EQ(*files.Find("NEU.KRT"), "fremd\r\n");
+      EXPECT_EQ(files.Find("NEU.BAK"), nullptr);
+      EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
+    }
+  }
+}
+
 TEST(SaveDialog, AnsweringNoKeepsTheFileAndTheName) {
   MemoryFileSystem files;
   files.Put("MEIER.KRT", "alt\r\n");

@@ -1,6 +1,7 @@
 // Arbitrary bytes as an address file: the reader never holds more than 400 addresses, never a
-// text longer than 30 bytes, and keeps its counters in step. What it read writes back to a file
-// that reads into the same table.
+// text longer than 30 bytes, and keeps its counters in step. The file fed in pieces gives the
+// same table as the file whole. What it read writes back to a file that reads into the same
+// table.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,25 @@ bool HasLineOrDataEnd(const krt::AddressTable& table) {
   return false;
 }
 
+bool SameAddresses(const krt::AddressTable& a, const krt::AddressTable& b) {
+  if (a.recordCount != b.recordCount) return false;
+  for (int record = 1; record <= a.recordCount; ++record) {
+    const auto textsA = a.Address(record);
+    const auto textsB = b.Address(record);
+    if (!std::equal(textsA.begin(), textsA.end(), textsB.begin())) return false;
+  }
+  return true;
+}
+
+// The bytes in pieces of a size the first byte chooses, 1 to 64.
+krt::AddressFileReading ReadInPieces(std::string_view bytes, krt::AddressTable& table) {
+  const std::size_t piece = bytes.empty() ? 1 : 1 + static_cast<unsigned char>(bytes[0]) % 64;
+  krt::AddressFileReader reader;
+  for (std::size_t at = 0; at < bytes.size() && reader.Feed(bytes.substr(at, piece)); at += piece) {
+  }
+  return reader.Finish(table);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -45,13 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(!reading.truncated || table->recordCount == krt::AddressTable::kCapacity);
   Check(!HasLineOrDataEnd(*table));
 
+  const auto pieces = std::make_unique<krt::AddressTable>();
+  Check(ReadInPieces(bytes, *pieces).truncated == reading.truncated);
+  Check(SameAddresses(*pieces, *table));
+
   const auto again = std::make_unique<krt::AddressTable>();
   krt::ReadAddressFile(krt::WriteAddressFile(*table), *again);
-  Check(again->recordCount == table->recordCount);
-  for (int record = 1; record <= table->recordCount; ++record) {
-    const auto texts = table->Address(record);
-    const auto textsAgain = again->Address(record);
-    Check(std::equal(texts.begin(), texts.end(), textsAgain.begin()));
-  }
+  Check(SameAddresses(*again, *table));
   return 0;
 }

@@ -64,17 +64,16 @@ bool RunningAsRoot() {
   return ::geteuid() == 0;
 }
 
-IoStatus ReadWhole(FileSystem& files, const std::string& name, std::string& bytes) {
-  return files.ReadWholeFile(name, bytes);
-}
-
 // The file read through ReadFile, chunk after chunk; `bytes` stays unchanged on a failure.
 IoStatus ReadInChunks(FileSystem& files, const std::string& name, std::string& bytes) {
   std::string read;
-  const IoStatus status = files.ReadFile(name, [&read](std::string_view chunk) {
-    read.append(chunk);
-    return true;
-  });
+  const IoStatus status = files.ReadFile(
+      name,
+      [&read](std::string_view chunk) {
+        read.append(chunk);
+        return true;
+      },
+      kEveryByte);
   if (status.Ok()) bytes = read;
   return status;
 }
@@ -131,14 +130,12 @@ TEST_F(PosixFileSystemTest, OpensTheExactNameElseTheOneMatchButForCase) {
                                          {"DUP.KRT", kFileNotFound, "before"},
                                          {"NONE.KRT", kFileNotFound, "before"}}) {
     SCOPED_TRACE(c.name);
-    for (const auto read : {&ReadWhole, &ReadInChunks}) {
-      std::string bytes = "before";
-      const IoStatus status = read(files, c.name, bytes);
-      EXPECT_EQ(status.code, c.code) << status.detail;
-      EXPECT_EQ(bytes, c.bytes);
-      if (c.code != 0) {
-        EXPECT_EQ(status.step, IoStep::kOpen);
-      }
+    std::string bytes = "before";
+    const IoStatus status = ReadInChunks(files, c.name, bytes);
+    EXPECT_EQ(status.code, c.code) << status.detail;
+    EXPECT_EQ(bytes, c.bytes);
+    if (c.code != 0) {
+      EXPECT_EQ(status.step, IoStep::kOpen);
     }
   }
 }
@@ -152,18 +149,14 @@ TEST_F(PosixFileSystemTest, RefusesPathsAndEntriesThatAreNoFiles) {
 
   for (const std::string& name :
        std::vector<std::string>{"SUB/X.KRT", "../X.KRT", "/etc/passwd", std::string("A\0B", 3)}) {
-    const IoStatus status = files.ReadWholeFile(name, bytes);
+    const IoStatus status = ReadInChunks(files, name, bytes);
     EXPECT_EQ(status.step, IoStep::kName) << name;
     EXPECT_NE(status.code, 0);
-    EXPECT_EQ(ReadInChunks(files, name, bytes).step, IoStep::kName) << name;
     EXPECT_EQ(files.SaveFile(name, "new").step, IoStep::kName) << name;
     EXPECT_FALSE(files.Exists(name));
   }
   EXPECT_EQ(Content("SUB/X.KRT"), "inside");
 
-  const IoStatus directoryOpened = files.ReadWholeFile("DIR.KRT", bytes);
-  EXPECT_EQ(directoryOpened.code, kAccessDenied);
-  EXPECT_EQ(directoryOpened.step, IoStep::kOpen);
   const IoStatus directoryRead = ReadInChunks(files, "DIR.KRT", bytes);
   EXPECT_EQ(directoryRead.code, kAccessDenied);
   EXPECT_EQ(directoryRead.step, IoStep::kOpen);
@@ -176,7 +169,8 @@ TEST_F(PosixFileSystemTest, ReportsAFileItMayNotOpenAsAFailedOpen) {
   Put("LOCKED.KRT", "secret");
   fs::permissions(directory / "LOCKED.KRT", fs::perms::none);
   std::string bytes;
-  const IoStatus status = PosixFileSystem(directory).ReadWholeFile("LOCKED.KRT", bytes);
+  PosixFileSystem files(directory);
+  const IoStatus status = ReadInChunks(files, "LOCKED.KRT", bytes);
   EXPECT_EQ(status.code, kAccessDenied);
   EXPECT_EQ(status.step, IoStep::kOpen);
 }
@@ -186,10 +180,6 @@ TEST(PosixFileSystem, ReportsAnInputOutputErrorWhileReadingAsDriveNotReady) {
   if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem here";
   std::string bytes = "before";
   PosixFileSystem files("/proc/self");
-  const IoStatus status = files.ReadWholeFile("mem", bytes);
-  EXPECT_EQ(status.code, kDriveNotReady) << status.detail;
-  EXPECT_EQ(status.step, IoStep::kRead);
-  EXPECT_EQ(bytes, "before");
   const IoStatus streamed = ReadInChunks(files, "mem", bytes);
   EXPECT_EQ(streamed.code, kDriveNotReady) << streamed.detail;
   EXPECT_EQ(streamed.step, IoStep::kRead);
@@ -204,12 +194,14 @@ TEST_F(PosixFileSystemTest, ReadsInBoundedChunksAndStopsWhenTold) {
   std::vector<std::size_t> sizes;
   std::string read;
   ASSERT_TRUE(files
-                  .ReadFile("big.krt",
-                            [&](std::string_view chunk) {
-                              sizes.push_back(chunk.size());
-                              read.append(chunk);
-                              return true;
-                            })
+                  .ReadFile(
+                      "big.krt",
+                      [&](std::string_view chunk) {
+                        sizes.push_back(chunk.size());
+                        read.append(chunk);
+                        return true;
+                      },
+                      kEveryByte)
                   .Ok());
   EXPECT_EQ(read, content);
   EXPECT_GE(sizes.size(), 5u);
@@ -219,32 +211,87 @@ TEST_F(PosixFileSystemTest, ReadsInBoundedChunksAndStopsWhenTold) {
   }
 
   int calls = 0;
-  const IoStatus stopped = files.ReadFile("BIG.KRT", [&](std::string_view) {
-    ++calls;
-    return calls < 2;
-  });
+  const IoStatus stopped = files.ReadFile(
+      "BIG.KRT",
+      [&](std::string_view) {
+        ++calls;
+        return calls < 2;
+      },
+      kEveryByte);
   EXPECT_TRUE(stopped.Ok()) << stopped.detail;
   EXPECT_EQ(calls, 2);
 }
 
+constexpr std::uintmax_t kGigabyte = std::uintmax_t{1} << 30;
+
+// The chunks ReadFile hands over, together, until `enough` bytes came.
+std::string ReadUpTo(FileSystem& files, const std::string& name, std::size_t nulRunNeeded,
+                     std::size_t enough, IoStatus& status) {
+  std::string read;
+  status = files.ReadFile(
+      name,
+      [&](std::string_view chunk) {
+        read.append(chunk);
+        return read.size() < enough;
+      },
+      nulRunNeeded);
+  return read;
+}
+
+// A file of 100 GB with the texts at their offsets and holes elsewhere; false where the file
+// system holds no such file.
+bool PutHugeSparseFile(const fs::path& path,
+                       const std::vector<std::pair<std::uintmax_t, std::string>>& texts) {
+  {
+    std::ofstream file(path, std::ios::binary);
+    for (const auto& [offset, text] : texts) {
+      file.seekp(static_cast<std::streamoff>(offset));
+      file << text;
+    }
+  }
+  std::error_code error;
+  fs::resize_file(path, 100 * kGigabyte, error);
+  return !error;
+}
+
 // A reader that needs the first megabyte of a 100 GB file reads that and nothing more.
 TEST_F(PosixFileSystemTest, ReadsAHugeFileOnlyAsFarAsWanted) {
-  {
-    std::ofstream(directory / "HUGE.KRT") << "Anfang\r\n";
-    std::error_code error;
-    fs::resize_file(directory / "HUGE.KRT", std::uintmax_t{100} << 30, error);
-    if (error) GTEST_SKIP() << "this file system holds no sparse file of 100 GB";
+  if (!PutHugeSparseFile(directory / "HUGE.KRT", {{0, "Anfang\r\n"}})) {
+    GTEST_SKIP() << "this file system holds no sparse file of 100 GB";
   }
-  std::string read;
-  const IoStatus status =
-      PosixFileSystem(directory).ReadFile("HUGE.KRT", [&](std::string_view chunk) {
-        read.append(chunk);
-        return read.size() < (1u << 20);
-      });
+  PosixFileSystem files(directory);
+  IoStatus status;
+  const std::string read = ReadUpTo(files, "HUGE.KRT", kEveryByte, 1u << 20, status);
   EXPECT_TRUE(status.Ok()) << status.detail;
   EXPECT_TRUE(read.starts_with("Anfang\r\n"));
   EXPECT_GE(read.size(), 1u << 20);
   EXPECT_LE(read.size(), (1u << 20) + 65536u);
+}
+
+// Every run of more than 30 NUL bytes cut to 30.
+std::string WithNulRunsCut(const std::string& bytes) {
+  std::string cut;
+  std::size_t run = 0;
+  for (const char byte : bytes) {
+    run = byte == '\0' ? run + 1 : 0;
+    if (run <= 30) cut += byte;
+  }
+  return cut;
+}
+
+// A reader for whom a long run of NUL bytes means the same as 30 of them gets the holes of a
+// sparse file cut short, and so reads 100 GB at once; the data between the holes comes whole.
+TEST_F(PosixFileSystemTest, PassesOverTheHolesOfASparseFileWhereTheReaderAllows) {
+  if (!PutHugeSparseFile(directory / "HUGE.KRT", {{0, "Anfang\r\n"}, {kGigabyte, "Mitte\r\n"}})) {
+    GTEST_SKIP() << "this file system holds no sparse file of 100 GB";
+  }
+  PosixFileSystem files(directory);
+  IoStatus status;
+  const std::string read = ReadUpTo(files, "HUGE.KRT", 30, kEveryByte, status);
+  EXPECT_TRUE(status.Ok()) << status.detail;
+  EXPECT_LE(read.size(), 1u << 20);
+  EXPECT_EQ(WithNulRunsCut(read),
+            "Anfang\r\n" + std::string(30, '\0') + "Mitte\r\n" + std::string(30, '\0'));
 }
 
 TEST_F(PosixFileSystemTest, SavesANewFileWithNothingLeftBeside) {

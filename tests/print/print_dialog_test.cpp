@@ -398,6 +398,67 @@ TEST_F(PrintDialogTest, EscWhenThePrinterStopsMidRunKeepsWhatWasPrinted) {
   ExpectDialogLeftCleanly();
 }
 
+// ---- A print command that runs on ----------------------------------------------------------
+
+// While the command finishes, keys are read and dropped (this P would move the menu's bar), and
+// a wait longer than a moment says so.
+TEST_F(PrintDialogTest, CommandThatRunsOnIsWaitedForWhileKeysAreRead) {
+  t.ports.runningPolls = 10;
+  OpenDialog();
+  t.console.Type("njnjn").PressAfter(100, Char('P'));
+  Run();
+  EXPECT_EQ(OnlyPort().lines, kProbe + Printed(2, kSecond));
+  EXPECT_EQ(OnlyPort().pollsWhileRunning, 10);
+  EXPECT_FALSE(OnlyPort().aborted);
+  const Snapshot* waiting = FirstWaitShowing(3, "Bitte warten...");
+  ASSERT_NE(waiting, nullptr);
+  for (int row = 1; row <= 8; ++row) {
+    EXPECT_EQ(WindowRowText(waiting->screen, kPrintWindow, row),
+              row == 3 ? WindowLine({{10, "Bitte warten..."}}) : WindowLine({}))
+        << row;
+  }
+  EXPECT_EQ(FirstWaitShowing(1, "Fehler beim Drucken:"), nullptr);
+  EXPECT_EQ(waits.back().elapsedMs, 10 * 50);
+  ExpectDialogLeftCleanly();
+}
+
+// Esc stops a command that would never end; the report says so and stays until a key pressed
+// after it appeared: the y typed before is dropped, and the P answers the report instead of
+// moving the menu's bar.
+TEST_F(PrintDialogTest, EscStopsACommandThatNeverEndsAndTheReportStaysUntilAKey) {
+  t.ports.runningPolls = -1;
+  t.ports.abortResult = IoStatus{kPrinterFailed, "Der Druckbefehl sleep wurde abgebrochen."};
+  OpenDialog();
+  t.console.Type("j").PressAfter(1000, kEscape).PressAfter(0, Char('y')).Type("P");
+  Run();
+  EXPECT_TRUE(OnlyPort().aborted);
+  EXPECT_EQ(OnlyPort().lines, kAllThree);
+  const Snapshot* report = FirstWaitShowing(1, "Fehler beim Drucken:");
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(WindowRowText(report->screen, kPrintWindow, 3),
+            WindowLine({{2, "Der Druckbefehl sleep wurde abgebrochen."}}));
+  EXPECT_EQ(WindowRowText(report->screen, kPrintWindow, 8),
+            WindowLine({{3, "Bitte Taste drücken..."}}));
+  EXPECT_EQ(report->elapsedMs, 1000);
+  ExpectDialogLeftCleanly();
+}
+
+// A command that does not take its input shows the notice; Esc there stops it at once.
+TEST_F(PrintDialogTest, EscOnTheNoticeStopsACommandAtOnce) {
+  t.ports.FailWrites(1, 1'000'000);
+  t.ports.runningPolls = -1;
+  t.ports.abortResult = IoStatus{kPrinterFailed, "Der Druckbefehl cat wurde abgebrochen."};
+  OpenDialog();
+  t.console.Type("j").PressAfter(1000, kEscape).Type("x");
+  Run();
+  EXPECT_TRUE(OnlyPort().aborted);
+  EXPECT_EQ(OnlyPort().pollsWhileRunning, 0);
+  const Snapshot* report = FirstWaitShowing(3, "Der Druckbefehl cat wurde abgebrochen.");
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->elapsedMs, 1000);
+  ExpectDialogLeftCleanly();
+}
+
 // ---- Destinations that cannot print --------------------------------------------------------
 
 TEST_F(PrintDialogTest, FailedDestinationEndsTheRunAndItsReasonIsShown) {

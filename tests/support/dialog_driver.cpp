@@ -72,6 +72,7 @@ DialogDriver& DialogDriver::Holding(const std::vector<AddressTexts>& addresses,
   }
   Program& program = test_.program;
   program.currentFileName = Utf8ToCp437(fileName);
+  program.NoteAddressesInFile();
   // Blanks the status line first, as a dialog's cleared area does, so that no character of
   // the longer name painted at start-up stays.
   SelectMainWindow(program);

@@ -32,14 +32,28 @@ std::vector<std::string> MemoryFileSystem::FindAddressFiles() {
   return names;
 }
 
-IoStatus MemoryFileSystem::ReadWholeFile(const std::string& name, std::string& bytes) {
+IoStatus MemoryFileSystem::ReadFile(const std::string& name,
+                                    const std::function<bool(std::string_view chunk)>& consume,
+                                    std::size_t /*nulRunNeeded*/) {
   if (!IsPlainFileName(name)) return IoStatus{kInvalidName, "not a file name", IoStep::kName};
   if (failOpenWith != 0) return IoStatus{failOpenWith, "simulated open failure", IoStep::kOpen};
   const std::string* content = Find(name);
   if (content == nullptr) return IoStatus{kFileNotFound, "no such file", IoStep::kOpen};
+  const std::string bytes = *content;
+  for (std::size_t at = 0; at < bytes.size(); at += readChunk) {
+    const std::string_view chunk = std::string_view(bytes).substr(at, readChunk);
+    bytesRead += chunk.size();
+    if (!consume(chunk)) return {};
+    if (failReadWith != 0) return IoStatus{failReadWith, "simulated read failure", IoStep::kRead};
+  }
   if (failReadWith != 0) return IoStatus{failReadWith, "simulated read failure", IoStep::kRead};
-  bytes = *content;
   return {};
+}
+
+bool MemoryFileSystem::Exists(const std::string& name) {
+  const bool found = Find(name) != nullptr;
+  if (afterExists) afterExists(name);
+  return found;
 }
 
 IoStatus MemoryFileSystem::SaveFile(const std::string& name, std::string_view bytes) {
@@ -48,6 +62,11 @@ IoStatus MemoryFileSystem::SaveFile(const std::string& name, std::string_view by
   if (const std::string* old = Find(name)) Put(BackupName(name), *old);
   Put(name, std::string(bytes));
   return {};
+}
+
+IoStatus MemoryFileSystem::SaveNewFile(const std::string& name, std::string_view bytes) {
+  if (Find(name) != nullptr) return IoStatus{kFileExists, "the name is taken", IoStep::kNameTaken};
+  return SaveFile(name, bytes);
 }
 
 namespace {
@@ -64,8 +83,17 @@ class RecordingChannel : public PrinterChannel {
   }
   IoStatus Close() override {
     port_.closed = true;
-    return port_.closeResult;
+    return port_.aborted ? port_.abortResult : port_.closeResult;
   }
+  std::optional<IoStatus> PollClose() override {
+    if (!port_.aborted && port_.runningPolls != 0) {
+      if (port_.runningPolls > 0) --port_.runningPolls;
+      ++port_.pollsWhileRunning;
+      return std::nullopt;
+    }
+    return Close();
+  }
+  void Abort() override { port_.aborted = true; }
 
  private:
   RecordingPrinterPorts& ports_;
@@ -78,7 +106,8 @@ void RecordingPrinterPorts::FailWrites(int first, int count, int code) {
 }
 
 std::unique_ptr<PrinterChannel> RecordingPrinterPorts::OpenTextWrite(std::string_view portName) {
-  opened.push_back(Port{std::string(portName), {}, failures, closeResult, 0, false});
+  opened.push_back(
+      Port{std::string(portName), {}, failures, closeResult, runningPolls, abortResult});
   for (int attempt = 1; attempt <= notReadyWrites; ++attempt) {
     opened.back().failures.try_emplace(attempt, kPrinterNotReady);
   }

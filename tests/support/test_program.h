@@ -24,23 +24,35 @@ class MemoryFileSystem : public FileSystem {
   std::string directory = "C:\\KRT";
   std::vector<std::pair<std::string, std::string>> files;
   // Set to make the next operations fail with this code: opening a file, reading it once
-  // opened, saving one.
+  // opened (after its first chunk was handed over), saving one.
   int failOpenWith = 0;
   int failReadWith = 0;
   int failSaveWith = 0;
+  // Files are read in chunks of this size, so that lines and line ends fall across chunks.
+  std::size_t readChunk = 7;
+  // The bytes handed to readers, in all.
+  std::size_t bytesRead = 0;
+  // Called after each Exists check with the name checked: another program at work meanwhile.
+  std::function<void(const std::string& name)> afterExists;
 
   void Put(const std::string& name, std::string bytes);
   const std::string* Find(const std::string& name) const;
 
   std::string GetCurrentDirectory() override { return directory; }
   std::vector<std::string> FindAddressFiles() override;
-  IoStatus ReadWholeFile(const std::string& name, std::string& bytes) override;
-  bool Exists(const std::string& name) override { return Find(name) != nullptr; }
+  IoStatus ReadFile(const std::string& name,
+                    const std::function<bool(std::string_view chunk)>& consume,
+                    std::size_t nulRunNeeded) override;
+  bool Exists(const std::string& name) override;
   IoStatus SaveFile(const std::string& name, std::string_view bytes) override;
+  IoStatus SaveNewFile(const std::string& name, std::string_view bytes) override;
 };
 
 // A printer that records every line it took. Write attempts are numbered from 1 on each port;
-// `failures` makes chosen attempts fail with a code, `closeResult` is what Close gives.
+// `failures` makes chosen attempts fail with a code, `closeResult` is what Close gives. A port
+// can stand for a print command that runs on after its input ended: PollClose finds it running
+// `runningPolls` times (when negative, until it is aborted), and after Abort gives
+// `abortResult`.
 class RecordingPrinterPorts : public PrinterPorts {
  public:
   struct Port {
@@ -48,7 +60,11 @@ class RecordingPrinterPorts : public PrinterPorts {
     std::vector<std::string> lines;
     std::map<int, int> failures;  // write attempt number -> code
     IoStatus closeResult;
+    int runningPolls = 0;
+    IoStatus abortResult;
     int writesAttempted = 0;
+    int pollsWhileRunning = 0;
+    bool aborted = false;
     bool closed = false;
   };
   std::deque<Port> opened;
@@ -56,6 +72,8 @@ class RecordingPrinterPorts : public PrinterPorts {
   std::map<int, int> failures;
   int notReadyWrites = 0;  // the first writes are not ready
   IoStatus closeResult;
+  int runningPolls = 0;
+  IoStatus abortResult;
   // Called before every write attempt, on any port.
   std::function<void()> onWrite;
 
