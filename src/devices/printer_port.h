@@ -33,7 +33,8 @@ class PrinterChannel {
   // Closing without waiting, for a dialog that reads keys meanwhile: each call does what can
   // be done at once and returns; std::nullopt while the destination still has to take the
   // rest or a print command is still running, then the result Close would give (the same
-  // result on every later call). Call it repeatedly, with a short key poll between calls.
+  // result on every later call). Call it repeatedly, with a short key poll between calls; it
+  // gives up by itself after the same bounded time as Close.
   virtual std::optional<IoStatus> PollClose() { return Close(); }
   // Gives up at once: what is held back is dropped and a print command is stopped (its whole
   // process group: SIGTERM, a short grace, then SIGKILL). Returns at once; PollClose then

@@ -23,7 +23,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <utility>
 
 #include "posix/unique_fd.h"
@@ -85,19 +84,10 @@ void SetNonBlocking(int fd) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
-// Close as a loop over PollClose: waits up to `patienceMs`, then gives up (`giveUp`) and waits
-// for that to take effect.
-IoStatus CloseWaiting(PrinterChannel& channel, int patienceMs,
-                      const std::function<void()>& giveUp) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(patienceMs);
-  bool gaveUp = false;
+// Close as a loop over PollClose, which gives up by itself when the channel's patience is over.
+IoStatus CloseWaiting(PrinterChannel& channel) {
   for (;;) {
     if (const std::optional<IoStatus> result = channel.PollClose()) return *result;
-    if (!gaveUp && Clock::now() >= deadline) {
-      giveUp();
-      gaveUp = true;
-      continue;
-    }
     ::poll(nullptr, 0, kClosePollMilliseconds);
   }
 }
@@ -118,6 +108,15 @@ class DescriptorChannel : public PrinterChannel {
     return SendResult::kTaken;
   }
 
+  // True once `patienceMs` have passed since closing began (the first call): a destination that
+  // does not take the rest, or a command that does not end, is given up then, so that a dialog
+  // waiting for it is never held for good, even by a user who does not know Esc.
+  bool PatienceOver(int patienceMs) {
+    const Clock::time_point now = Clock::now();
+    if (!closingSince_) closingSince_ = now;
+    return now - *closingSince_ >= std::chrono::milliseconds(patienceMs);
+  }
+
   // Offers the held-back tail once, without waiting; kTaken when nothing is left of it.
   SendResult SendHeldBack() {
     while (!heldBack_.empty()) {
@@ -129,6 +128,7 @@ class DescriptorChannel : public PrinterChannel {
   }
 
   UniqueFd fd_;
+  std::optional<Clock::time_point> closingSince_;
   std::string heldBack_;
   int lastError_ = 0;
 
@@ -174,6 +174,7 @@ class PathChannel final : public DescriptorChannel {
 
   std::optional<IoStatus> PollClose() override {
     if (result_) return result_;
+    if (PatienceOver(kDrainMilliseconds)) Abort();
     if (!aborted_ && fd_.Valid() && SendHeldBack() == SendResult::kWouldBlock) {
       return std::nullopt;
     }
@@ -183,9 +184,7 @@ class PathChannel final : public DescriptorChannel {
 
   void Abort() override { aborted_ = true; }
 
-  IoStatus Close() override {
-    return CloseWaiting(*this, kDrainMilliseconds, [this] { Abort(); });
-  }
+  IoStatus Close() override { return CloseWaiting(*this); }
 
  private:
   bool Open() {
@@ -356,6 +355,7 @@ class CommandChannel final : public DescriptorChannel {
       result_ = failure_.empty() ? IoStatus{} : Failed();
       return result_;
     }
+    if (PatienceOver(exitWaitMs_)) Stop(StopReason::kTimedOut);
     ReadOutput();
     if (fd_.Valid() && !EndInput()) return std::nullopt;
     if (!Reaped()) return std::nullopt;
@@ -367,9 +367,7 @@ class CommandChannel final : public DescriptorChannel {
 
   void Abort() override { Stop(StopReason::kAborted); }
 
-  IoStatus Close() override {
-    return CloseWaiting(*this, exitWaitMs_, [this] { Stop(StopReason::kTimedOut); });
-  }
+  IoStatus Close() override { return CloseWaiting(*this); }
 
  private:
   std::string Name() const {

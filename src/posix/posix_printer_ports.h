@@ -41,9 +41,9 @@ class PosixPrinterPorts : public PrinterPorts {
  public:
   // Reads the KRT_ variables and PATH from the environment, once.
   PosixPrinterPorts();
-  // Takes the variables (KRT_LPT1 .., PATH) from the map instead of the environment. Close
-  // stops a print command still running `commandExitWaitMs` after Close began; PollClose
-  // waits as long as the dialog calls it.
+  // Takes the variables (KRT_LPT1 .., PATH) from the map instead of the environment. A print
+  // command still running `commandExitWaitMs` after closing began (its input has ended) is
+  // stopped, by Close and by PollClose alike.
   explicit PosixPrinterPorts(const std::map<std::string, std::string>& environment,
                              int commandExitWaitMs = kCommandExitWaitMs);
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <cerrno>
 #include <chrono>
@@ -377,14 +378,27 @@ TEST(CommandPortTest, CommandThatStopsReadingFailsWithoutKillingTheProgram) {
   EXPECT_EQ(channel->Close().code, kPrinterFailed);
 }
 
+// Closing gives up on a command that does not end, whether the caller blocks in Close or polls
+// with PollClose between key reads and never presses Esc.
 TEST(CommandPortTest, CommandThatDoesNotEndIsStoppedAndReported) {
-  PosixPrinterPorts ports(Env{{"KRT_COM4", "|sleep 30"}}, 200);
-  auto channel = ports.OpenTextWrite("COM4");
-  ASSERT_TRUE(channel->WriteTextLine(kNumberLine).Ok());  // the pipe takes it; sleep never reads
-  const IoStatus closed = channel->Close();
-  EXPECT_EQ(closed.code, kPrinterFailed);
-  EXPECT_NE(closed.detail.find("sleep endete nicht von selbst"), std::string::npos)
-      << closed.detail;
+  for (const bool polling : {false, true}) {
+    PosixPrinterPorts ports(Env{{"KRT_COM4", "|sleep 30"}}, 200);
+    auto channel = ports.OpenTextWrite("COM4");
+    ASSERT_TRUE(channel->WriteTextLine(kNumberLine).Ok());  // the pipe takes it; sleep never reads
+    std::optional<IoStatus> closed;
+    if (polling) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!(closed = channel->PollClose()) && std::chrono::steady_clock::now() < deadline) {
+        ::poll(nullptr, 0, 10);
+      }
+      ASSERT_TRUE(closed) << "PollClose kept waiting for a command that never ends";
+    } else {
+      closed = channel->Close();
+    }
+    EXPECT_EQ(closed->code, kPrinterFailed);
+    EXPECT_NE(closed->detail.find("sleep endete nicht von selbst"), std::string::npos)
+        << closed->detail;
+  }
 }
 
 // True while the process exists and is not a zombie waiting for a parent that does not reap.
