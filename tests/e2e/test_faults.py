@@ -366,8 +366,11 @@ class FaultsTest(unittest.TestCase):
                           f"{name}: the shell's screen is back:\n" + format_screen(rows))
                 check(read(os.path.join(directory, "MEIER.KRT")) == old,
                       f"{name}: MEIER.KRT is changed")
-                check(os.listdir(directory) == ["MEIER.KRT"],
+                # The typed address, not saved, is rescued beside it; nothing else is left.
+                check(sorted(os.listdir(directory)) == ["MEIER.KRT", "RETTUNG.KRT"],
                       f"{name}: files left: {sorted(os.listdir(directory))}")
+                check(read(os.path.join(directory, "RETTUNG.KRT")) == address_file([NEW]),
+                      f"{name}: RETTUNG.KRT holds the typed address")
 
     def test_a_printer_reader_that_leaves_is_waited_for_and_gets_the_rest(self):
         addresses = many_addresses(400)

@@ -197,11 +197,12 @@ class PrintTest(unittest.TestCase):
                 k.press("Enter")
                 k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
                 k.press("j")
-                rows = k.wait_for("Fehler beim Drucken:")
+                # The report is whole once its last line, the key prompt, is there.
+                rows = k.wait_for("Bitte Taste drücken...")
                 text = "".join(rows)
+                check("Fehler beim Drucken:" in text, "the report has its heading")
                 check("Status 1" in text and "Standarddrucker" in text,
                       "the report names the status and the spooler's words:\n" + format_screen(rows))
-                check("Bitte Taste drücken..." in text, "the report waits for a key")
                 k.press("x")
                 back_at_menu(k)
                 check("Einträge : 2" in "".join(k.screen()), "the addresses are still there")

@@ -453,8 +453,16 @@ class RunningCommandTest : public ::testing::TestWithParam<bool> {
     EXPECT_EQ(pids.size(), 2u);
     return pids;
   }
+  // The group has been sent SIGKILL by the time the result comes; a loaded machine may take a
+  // moment to carry it out.
   void ExpectGone(const std::vector<pid_t>& pids) {
-    for (const pid_t pid : pids) EXPECT_FALSE(Running(pid)) << pid;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (const pid_t pid : pids) {
+      while (Running(pid) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      EXPECT_FALSE(Running(pid)) << pid;
+    }
   }
 
   ScratchDirectory dir;
