@@ -44,6 +44,8 @@ void AddressFileReader::BeginAddress(std::string_view& bytes) {
     truncated_ = true;
     state_ = State::kDone;
   } else {
+    // Room for a whole table at once: growing by doubling would hold two copies at its peak.
+    if (addresses_.empty()) addresses_.reserve(AddressTable::kCapacity);
     addresses_.emplace_back();
     field_ = 0;
     state_ = State::kInText;

@@ -24,8 +24,9 @@ namespace krt {
 
 namespace {
 
-// Files are read in chunks of this size, whatever the size of the file.
-constexpr std::size_t kReadChunk = 1 << 16;
+// Files are read in chunks of this size, whatever the size of the file: a 400-address file
+// takes two, and a small chunk keeps the program's peak memory small.
+constexpr std::size_t kReadChunk = 1 << 14;
 
 std::string SystemName(std::string_view cp437Name) {
   return Cp437ToUtf8(cp437Name);
