@@ -6,12 +6,15 @@ reads the screen back with capture-pane. Every wait polls with a timeout; nothin
 fixed time.
 """
 
+import contextlib
+import errno
 import itertools
 import os
 import re
 import shlex
 import shutil
 import signal
+import select
 import subprocess
 import sys
 import tempfile
@@ -316,17 +319,6 @@ def _apply_sgr(parameters, fg, bg, blink):
     return fg, bg, blink
 
 
-def wait_stopped(pid, timeout=10):
-    """Waits until the process `pid` is stopped (Ctrl-Z, SIGSTOP)."""
-    deadline = time.monotonic() + timeout
-    while True:
-        with open(f"/proc/{pid}/stat") as f:
-            if f.read().rsplit(")", 1)[1].split()[0] in ("T", "t"):
-                return
-        check(time.monotonic() < deadline, "the program did not stop")
-        time.sleep(0.01)
-
-
 def format_screen(rows):
     return "\n".join(f"{n:2}|{r}|" for n, r in enumerate(rows, 1))
 
@@ -342,6 +334,8 @@ def skip(reason):
     raise unittest.SkipTest(reason)
 
 
+# --- files ---------------------------------------------------------------------------------
+
 def address_file(addresses):
     """An address file: five lines per address, each with CR LF, in code page 437."""
     return b"".join((text + "\r\n").encode("cp437") for address in addresses
@@ -349,29 +343,252 @@ def address_file(addresses):
 
 
 def write_file(path, data):
+    """Writes the bytes `data` to a new or emptied file at `path`."""
     with open(path, "wb") as f:
         f.write(data)
 
 
 def read_file(path):
+    """The bytes of the file at `path`."""
     with open(path, "rb") as f:
         return f.read()
 
 
-# ctest's SKIP_RETURN_CODE: the script ran, and every test in it was skipped.
-ALL_SKIPPED = 77
+# --- the menu and its dialogs --------------------------------------------------------------
+
+# The main menu's items: each text and the column where it starts in the main window, which
+# itself starts at column 3.
+MENU_ITEMS = [
+    ("Einlesen alter Adressen", 25),
+    ("Adressen eingeben bzw. hinzufügen", 20),
+    ("Nach bestimmten Adressen suchen", 22),
+    ("Löschen oder ändern einiger Adressen", 20),
+    ("Adressen ausdrucken", 26),
+    ("Speichern der vorhandenen Adressen", 20),
+    ("K.R.T. abschließen", 27),
+]
 
 
-class _LoaderWithout(unittest.TestLoader):
-    """Loads the test methods whose names contain none of the excluded texts."""
+def menu_item_cell(item):
+    """Absolute (column, row), 1-based, of the first character of main-menu item `item`."""
+    return MENU_ITEMS[item - 1][1] + 2, 2 * item + 5
 
-    def __init__(self, excluded):
-        super().__init__()
-        self.excluded = excluded
 
-    def getTestCaseNames(self, testCaseClass):
-        names = super().getTestCaseNames(testCaseClass)
-        return [n for n in names if not any(e in n for e in self.excluded)]
+def highlighted_items(k):
+    """The main-menu items whose first character is black on light grey, as the bar shows."""
+    styles = k.styles()
+
+    def lit(item):
+        column, row = menu_item_cell(item)
+        return styles[row - 1][column - 1][:2] == (0, 7)
+
+    return [item for item in range(1, len(MENU_ITEMS) + 1) if lit(item)]
+
+
+def status_shows(rows, name=None, count=None):
+    """True when the status line shows NAME.KRT and `count` addresses (each where given)."""
+    return ((name is None or f"Aktuelle Datei : {name.upper()}.KRT" in rows[3])
+            and (count is None or f"Einträge : {count}" in rows[3]))
+
+
+def load(k, name, count=None):
+    """Item 1, the bar on it: loads NAME.KRT and waits for the status line to show it."""
+    k.press("Enter")
+    k.wait_for("< Einlesen der Adressen >")
+    k.type(name)
+    k.press("Enter")
+    k.wait_until(lambda rows: status_shows(rows, name, count),
+                 what=f"{name.upper()}.KRT loaded" +
+                      (f" with {count} addresses" if count is not None else ""))
+
+
+@contextlib.contextmanager
+def start_with_addresses(directory, addresses, name="adr", **krt):
+    """Krt(**krt) in `directory` with `addresses` in NAME.KRT loaded, the bar on item 1."""
+    write_file(os.path.join(directory, name.upper() + ".KRT"), address_file(addresses))
+    with Krt(cwd=directory, **krt) as k:
+        k.wait_for("Version 3.3")
+        load(k, name, len(addresses))
+        yield k
+
+
+def fill_form(k, texts, more):
+    """Types one address into the open entry form, keeps it, and asks for `more` or not."""
+    for text in texts:
+        if text:
+            k.type(text)
+        k.press("Enter")
+    k.wait_for("Eingabe wiederholen <J/N>?")
+    k.press("n")
+    k.wait_for("Weitere Adresseneingabe <J/N>?")
+    k.press("j" if more else "n")
+
+
+def type_addresses(k, addresses, held=0):
+    """Item 2 from item 1, `held` addresses there: types `addresses`, back to the menu."""
+    k.press("Down", "Enter")
+    k.wait_for("< Adresseneingabe >")
+    count = held + len(addresses)
+    for number, texts in enumerate(addresses, held + 1):
+        k.wait_for(f"Satznummer : {number}")
+        fill_form(k, texts, more=number < count)
+    k.wait_until(lambda rows: "Adresseneingabe" not in "".join(rows)
+                 and status_shows(rows, count=count), what=f"the menu with the count {count}")
+
+
+def open_save_dialog(k, bar_moves):
+    """Item 6, `bar_moves` times Down from the bar: the save dialog; returns the screen."""
+    for _ in range(bar_moves):
+        k.press("Down")
+    k.press("Enter")
+    return k.wait_for("< Speichern der Adressen >")
+
+
+def enter_save_name(k, name, bar_moves, exists=False):
+    """The save dialog, NAME typed; where NAME.KRT `exists`, waits for the replace question."""
+    open_save_dialog(k, bar_moves)
+    k.type(name)
+    k.press("Enter")
+    if exists:
+        upper = name.upper()
+        k.wait_for(f"{upper}.KRT gibt es schon. Ersetzen (alte als {upper}.BAK) <J/N>?")
+
+
+def save_as(k, name, bar_moves, replace=False):
+    """Saves under NAME.KRT, answering j where it asks to `replace`; returns the menu after."""
+    enter_save_name(k, name, bar_moves, exists=replace)
+    if replace:
+        k.press("j")
+    return k.wait_until(lambda rows: "< Speichern der Adressen >" not in "".join(rows)
+                        and status_shows(rows, name),
+                        what=f"the menu after saving {name.upper()}.KRT")
+
+
+# --- printing ------------------------------------------------------------------------------
+
+PRINTER_NOTICE = "DRUCKER EINSCHALTEN !"
+
+
+def open_print_box(k, bar_moves=4):
+    """Item 5, `bar_moves` times Down from where the bar is (4 from item 1): the print box."""
+    for _ in range(bar_moves):
+        k.press("Down")
+    k.press("Enter")
+    k.wait_for("< Druckmenü >")
+
+
+def print_all(k, bar_moves=4):
+    """The print box, LPT1 where its bar starts, and j to the question: print all."""
+    open_print_box(k, bar_moves)
+    k.press("Enter")
+    k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
+    k.press("j")
+
+
+def back_at_menu(k, count=None):
+    """The menu after printing, with `count` addresses where given; checks all seven items."""
+    rows = k.wait_until(lambda rows: "Druckmenü" not in "".join(rows)
+                        and MENU_ITEMS[1][0] in "".join(rows) and status_shows(rows, count=count),
+                        what="the main menu after printing" +
+                             (f" with {count} addresses" if count is not None else ""))
+    for text, _ in MENU_ITEMS:
+        check(text in "".join(rows), f"{text!r} is missing:\n" + format_screen(rows))
+    return rows
+
+
+def printout(addresses, encoding="cp437"):
+    """The print-all run: a probe line, then eight CR LF lines per address, in `encoding`."""
+    lines = [" "]
+    for number, address in enumerate(addresses, 1):
+        lines.append(f" Satznummer : {number}")
+        lines += ["  " + text for text in address]
+        lines += [" ", " "]
+    return b"".join((line + "\r\n").encode(encoding) for line in lines)
+
+
+def read_until_end(fd, timeout=10):
+    """Everything the non-blocking FIFO reader `fd` gets until the writer closes the FIFO."""
+    data = b""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if not select.select([fd], [], [], 0.1)[0]:
+            continue
+        try:
+            chunk = os.read(fd, PAGE)
+        except BlockingIOError:
+            continue
+        if not chunk:
+            return data
+        data += chunk
+    raise AssertionError(f"the writer did not close the FIFO; {len(data)} bytes so far, "
+                         f"the last ones {data[-200:]!r}")
+
+
+# --- a small file system -------------------------------------------------------------------
+
+PAGE = 4096
+
+
+@contextlib.contextmanager
+def small_filesystem(size):
+    """A tmpfs of `size` bytes on a fresh directory; skips where mounting is not allowed."""
+    directory = tempfile.mkdtemp(prefix="krt-full-")
+    try:
+        if os.geteuid() != 0:
+            skip("mounting a small tmpfs needs root")
+        try:
+            result = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size},mode=0755",
+                                     "krt-e2e", directory], capture_output=True, text=True)
+        except OSError as error:
+            skip(f"cannot run mount: {error}")
+        if result.returncode != 0:
+            skip(f"mount refused a tmpfs: {(result.stderr or result.stdout).strip()}")
+        try:
+            yield directory
+        finally:
+            unmount(directory)
+    finally:
+        os.rmdir(directory)
+
+
+def unmount(directory):
+    """Unmounts once the program, whose working directory it is, has gone."""
+    deadline = time.monotonic() + 10
+    while subprocess.run(["umount", directory], capture_output=True).returncode != 0:
+        if time.monotonic() > deadline:
+            subprocess.run(["umount", "-l", directory], check=True)
+            return
+        time.sleep(0.05)
+
+
+def fill(path, pages_left):
+    """Fills the file system with one file until only `pages_left` pages are free."""
+    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL)
+    written = 0
+    try:
+        while True:
+            try:
+                written += os.write(fd, b"\0" * PAGE)
+            except OSError as error:
+                if error.errno != errno.ENOSPC:
+                    raise
+                break
+        os.ftruncate(fd, written - pages_left * PAGE)
+    finally:
+        os.close(fd)
+
+
+# --- processes -----------------------------------------------------------------------------
+
+def wait_stopped(pid, timeout=10):
+    """Waits until the process `pid` is stopped (Ctrl-Z, SIGSTOP)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        with open(f"/proc/{pid}/stat") as f:
+            if f.read().rsplit(")", 1)[1].split()[0] in ("T", "t"):
+                return
+        check(time.monotonic() < deadline, "the program did not stop")
+        time.sleep(0.01)
 
 
 def peak_memory_kib(pid):
@@ -422,6 +639,24 @@ def kill_process_groups(groups):
     for group in groups:
         if process_group(group):
             os.killpg(group, signal.SIGKILL)
+
+
+# --- the test runner -----------------------------------------------------------------------
+
+# ctest's SKIP_RETURN_CODE: the script ran, and every test in it was skipped.
+ALL_SKIPPED = 77
+
+
+class _LoaderWithout(unittest.TestLoader):
+    """Loads the test methods whose names contain none of the excluded texts."""
+
+    def __init__(self, excluded):
+        super().__init__()
+        self.excluded = excluded
+
+    def getTestCaseNames(self, testCaseClass):
+        names = super().getTestCaseNames(testCaseClass)
+        return [n for n in names if not any(e in n for e in self.excluded)]
 
 
 def main():

@@ -12,7 +12,7 @@ import unittest
 import xml.etree.ElementTree as ET
 import zipfile
 
-from krt_e2e import skip
+from krt_e2e import address_file, read_file, skip, write_file
 
 TOOL = os.path.abspath(os.environ.get("KRT_CONVERT", "build/krt-convert"))
 FIXTURES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tools",
@@ -21,12 +21,6 @@ FIXTURES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__
 # Two addresses as the program saves them: code page 437, CR LF after every line.
 KRT = ("M\u00fcller\r\nJ\u00fcrgen\r\nSchlo\u00dfallee 12\r\n40213 D\u00fcsseldorf\r\n"
        "0211 445566\r\n  Meier \r\nAnna\r\n\r\n\r\n\r\n").encode("cp437")
-
-
-def address_file(addresses):
-    """An address file: five lines per address, each with CR LF, in code page 437."""
-    return b"".join((text + "\r\n").encode("cp437") for address in addresses
-                    for text in address)
 
 
 def addresses_of(data):
@@ -120,23 +114,13 @@ def split_into_vdir(vcf, directory):
     for card in re.findall(rb"BEGIN:VCARD\r\n.*?END:VCARD\r\n", vcf, re.S):
         uid = re.search(rb"\r\nUID:urn:uuid:([0-9a-f-]+)\r\n", card).group(1).decode()
         uids.append(uid)
-        write(os.path.join(directory, uid + ".vcf"), card)
+        write_file(os.path.join(directory, uid + ".vcf"), card)
     return uids
 
 
 def run(directory, *arguments, stdin=b""):
     return subprocess.run([TOOL, *arguments], cwd=directory, input=stdin, capture_output=True,
                           timeout=30)
-
-
-def write(path, data):
-    with open(path, "wb") as f:
-        f.write(data)
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 class ConvertTest(unittest.TestCase):
@@ -153,42 +137,44 @@ class ConvertTest(unittest.TestCase):
 
     def test_round_trips(self):
         d = self.directory
-        write(os.path.join(d, "ADRESSEN.KRT"), KRT)
+        write_file(os.path.join(d, "ADRESSEN.KRT"), KRT)
         r = run(d, "export", "--to", "vcard", "ADRESSEN.KRT")
         self.check("export vcard to stdout", r.returncode == 0 and r.stdout.startswith(b"BEGIN:VCARD\r\n"),
               r)
-        write(os.path.join(d, "k.vcf"), r.stdout)
+        write_file(os.path.join(d, "k.vcf"), r.stdout)
         r = run(d, "import", "--from", "vcard", "k.vcf", "-o", "VCARD.KRT")
         self.check("import vcard", r.returncode == 0 and b"Hinweis" not in r.stderr, r)
         r = run(d, "import", "--from", "vcard", "k.vcf", "-o", "neue-adressen.krt")
         self.check("hint on a name the program cannot load", r.returncode == 0 and b"Hinweis" in r.stderr, r)
-        self.check("vcard round trip", read(os.path.join(d, "VCARD.KRT")) == KRT)
+        self.check("vcard round trip", read_file(os.path.join(d, "VCARD.KRT")) == KRT)
         r = run(d, "export", "--to=csv", "--excel", "ADRESSEN.KRT", "-o", "liste.csv")
         self.check("export csv to file", r.returncode == 0 and r.stdout == b"", r)
         self.check("excel csv has bom and semicolons",
-              read(os.path.join(d, "liste.csv")).startswith(
+              read_file(os.path.join(d, "liste.csv")).startswith(
                   b"\xef\xbb\xbfName;Vorname;Strasse;PLZ/Ort;Telefon\r\n"))
         r = run(d, "import", "--from", "csv", "-", "-o", "CSV.KRT",
-                stdin=read(os.path.join(d, "liste.csv")))
+                stdin=read_file(os.path.join(d, "liste.csv")))
         self.check("import csv from stdin", r.returncode == 0 and b"2 Adressen" in r.stderr, r)
-        self.check("csv round trip", read(os.path.join(d, "CSV.KRT")) == KRT)
+        self.check("csv round trip", read_file(os.path.join(d, "CSV.KRT")) == KRT)
 
     def test_existing_output_needs_force(self):
         d = self.directory
-        write(os.path.join(d, "in.csv"), b"Name,Vorname,Strasse,PLZ/Ort,Telefon\r\nNeu,,,,\r\n")
-        write(os.path.join(d, "ALT.KRT"), b"old")
+        write_file(os.path.join(d, "in.csv"),
+                   b"Name,Vorname,Strasse,PLZ/Ort,Telefon\r\nNeu,,,,\r\n")
+        write_file(os.path.join(d, "ALT.KRT"), b"old")
         r = run(d, "import", "--from", "csv", "in.csv", "-o", "ALT.KRT")
         self.check("refused without --force", r.returncode == 1 and b"--force" in r.stderr, r)
-        self.check("old file untouched", read(os.path.join(d, "ALT.KRT")) == b"old")
+        self.check("old file untouched", read_file(os.path.join(d, "ALT.KRT")) == b"old")
         r = run(d, "import", "--from", "csv", "in.csv", "-o", "ALT.KRT", "--force")
         self.check("replaced with --force", r.returncode == 0, r)
-        self.check("new contents", read(os.path.join(d, "ALT.KRT")) == b"Neu\r\n\r\n\r\n\r\n\r\n")
-        self.check("old contents kept as ALT.BAK", read(os.path.join(d, "ALT.BAK")) == b"old")
-        write(os.path.join(d, "A.KRT"), KRT)
-        write(os.path.join(d, "out.vcf"), b"keep")
+        self.check("new contents",
+                   read_file(os.path.join(d, "ALT.KRT")) == b"Neu\r\n\r\n\r\n\r\n\r\n")
+        self.check("old contents kept as ALT.BAK", read_file(os.path.join(d, "ALT.BAK")) == b"old")
+        write_file(os.path.join(d, "A.KRT"), KRT)
+        write_file(os.path.join(d, "out.vcf"), b"keep")
         r = run(d, "export", "--to", "vcard", "A.KRT", "-o", "out.vcf")
         self.check("export refused without --force", r.returncode == 1, r)
-        self.check("export target untouched", read(os.path.join(d, "out.vcf")) == b"keep")
+        self.check("export target untouched", read_file(os.path.join(d, "out.vcf")) == b"keep")
 
     def test_bad_input_writes_nothing(self):
         d = self.directory
@@ -199,7 +185,7 @@ class ConvertTest(unittest.TestCase):
             ("no known column", "csv", b"E-Mail,Notiz\r\na@example.org,x\r\n", b"Zeile 1"),
         ]
         for name, form, data, where in cases:
-            write(os.path.join(d, "bad.in"), data)
+            write_file(os.path.join(d, "bad.in"), data)
             r = run(d, "import", "--from", form, "bad.in", "-o", "BAD.KRT")
             self.check(name + ": status", r.returncode == 1, r)
             self.check(name + ": line in message", where in r.stderr, r.stderr)
@@ -226,12 +212,13 @@ class ConvertTest(unittest.TestCase):
     def test_more_than_400(self):
         d = self.directory
         rows = "".join(f"N{k},,,,\r\n" for k in range(1, 403))
-        write(os.path.join(d, "big.csv"), ("Name,Vorname,Strasse,PLZ/Ort,Telefon\r\n" + rows).encode())
+        write_file(os.path.join(d, "big.csv"),
+                   ("Name,Vorname,Strasse,PLZ/Ort,Telefon\r\n" + rows).encode())
         r = run(d, "import", "--from", "csv", "big.csv", "-o", "BIG.KRT")
         self.check("402 addresses: written, the rest skipped",
                    r.returncode == 3 and b"402 Adressen" in r.stderr and b"ab Zeile 402" in r.stderr,
                    r)
-        data = read(os.path.join(d, "BIG.KRT"))
+        data = read_file(os.path.join(d, "BIG.KRT"))
         self.check("first 400 kept", data.count(b"\r\n") == 2000 and data.endswith(b"N400\r\n\r\n\r\n\r\n\r\n"))
 
     def test_imports_files_of_phones_and_mail_programs(self):
@@ -242,8 +229,8 @@ class ConvertTest(unittest.TestCase):
             err = r.stderr.decode()
             self.check(name + ": exit status", r.returncode == status, r)
             self.check(name + ": addresses",
-                       addresses_of(read(os.path.join(d, "NEU.KRT"))) == addresses,
-                       addresses_of(read(os.path.join(d, "NEU.KRT"))))
+                       addresses_of(read_file(os.path.join(d, "NEU.KRT"))) == addresses,
+                       addresses_of(read_file(os.path.join(d, "NEU.KRT"))))
             for message in messages:
                 self.check(name + ": " + message, message in err, err)
             self.check(name + ": says how many it wrote",
@@ -251,7 +238,7 @@ class ConvertTest(unittest.TestCase):
 
     def test_spreadsheet_cells_are_text(self):
         d = self.directory
-        write(os.path.join(d, "ADRESSEN.KRT"), address_file(SPREADSHEET))
+        write_file(os.path.join(d, "ADRESSEN.KRT"), address_file(SPREADSHEET))
         r = run(d, "export", "--to", "xlsx", "ADRESSEN.KRT", "-o", "liste.xlsx")
         self.check("export xlsx", r.returncode == 0 and b"2 Adressen" in r.stderr, r)
         rows, types, bold, columns = read_xlsx(os.path.join(d, "liste.xlsx"))
@@ -271,7 +258,7 @@ class ConvertTest(unittest.TestCase):
         if soffice is None:
             skip("LibreOffice is not installed (apt-get install libreoffice-calc-nogui)")
         d = self.directory
-        write(os.path.join(d, "ADRESSEN.KRT"), address_file(SPREADSHEET))
+        write_file(os.path.join(d, "ADRESSEN.KRT"), address_file(SPREADSHEET))
         r = run(d, "export", "--to", "xlsx", "ADRESSEN.KRT", "-o", "liste.xlsx")
         self.check("export xlsx", r.returncode == 0, r)
         # LibreOffice saves what its cells show: a number loses its leading zero, a formula
@@ -293,7 +280,7 @@ class ConvertTest(unittest.TestCase):
 
     def test_csv_warns_of_formulas(self):
         d = self.directory
-        write(os.path.join(d, "ADRESSEN.KRT"), address_file(SPREADSHEET))
+        write_file(os.path.join(d, "ADRESSEN.KRT"), address_file(SPREADSHEET))
         r = run(d, "export", "--to", "csv", "--excel", "ADRESSEN.KRT", "-o", "liste.csv")
         err = r.stderr.decode()
         self.check("written", r.returncode == 0, r)
@@ -304,9 +291,9 @@ class ConvertTest(unittest.TestCase):
 
     def test_vcard_export_in_khard(self):
         d = self.directory
-        write(os.path.join(d, "ADRESSEN.KRT"), address_file(SPREADSHEET))
+        write_file(os.path.join(d, "ADRESSEN.KRT"), address_file(SPREADSHEET))
         os.mkdir(os.path.join(d, "woanders"))
-        write(os.path.join(d, "woanders", "ADRESSEN.KRT"), address_file(SPREADSHEET))
+        write_file(os.path.join(d, "woanders", "ADRESSEN.KRT"), address_file(SPREADSHEET))
         first = run(d, "export", "--to", "vcard", "ADRESSEN.KRT")
         again = run(d, "export", "--to", "vcard", "woanders/ADRESSEN.KRT")
         self.check("the same UIDs in every export of the file",
@@ -319,9 +306,9 @@ class ConvertTest(unittest.TestCase):
         if khard is None:
             skip("khard is not installed (apt-get install khard)")
         config = os.path.join(d, "khard.conf")
-        write(config, ("[addressbooks]\n[[krt]]\npath = " + os.path.join(d, "vdir") +
-                       "\n[general]\ndebug = no\ndefault_action = list\neditor = vi\n"
-                       "merge_editor = vimdiff\n").encode())
+        write_file(config, ("[addressbooks]\n[[krt]]\npath = " + os.path.join(d, "vdir") +
+                            "\n[general]\ndebug = no\ndefault_action = list\neditor = vi\n"
+                            "merge_editor = vimdiff\n").encode())
         r = subprocess.run([khard, "-c", config, "list"], capture_output=True, timeout=60,
                            env=dict(os.environ, HOME=d))
         out = r.stdout.decode()

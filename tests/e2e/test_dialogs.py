@@ -5,19 +5,14 @@ import os
 import tempfile
 import unittest
 
-from krt_e2e import Krt, check, format_screen, main
+from krt_e2e import (address_file, check, format_screen, highlighted_items, main, read_file,
+                     save_as, start_with_addresses)
 
 ADDRESSES = [
     ["Adler", "Anna", "Amselweg 1", "11111 Aue", "0111"],
     ["Berg", "Bernd", "Birkenstraße 2", "22222 Bad Ems", "0222"],
     ["Claus", "Clara", "Chausseestr. 3", "33333 Calw", "0333"],
 ]
-
-
-def file_bytes(addresses):
-    """An address file: five lines per address, CR LF, code page 437."""
-    return b"".join((text + "\r\n").encode("cp437") for address in addresses
-                    for text in address)
 
 
 def dialog_row(rows, row):
@@ -30,53 +25,16 @@ def inner_row(rows, row):
     return rows[row + 3][20:64]
 
 
-def highlighted_item(k):
-    """The main-menu item shown black on light grey (its first letter checked)."""
-    columns = {1: 25, 2: 20, 3: 22, 4: 20, 5: 26, 6: 20, 7: 27}
-    lit = [item for item, column in columns.items()
-           if k.cell_style(column + 2, 2 * item + 5)[:2] == (0, 7)]
-    return lit
-
-
-def start_with_addresses(directory):
-    """Starts the program in `directory` and loads ADR.KRT through the load dialog."""
-    with open(os.path.join(directory, "ADR.KRT"), "wb") as f:
-        f.write(file_bytes(ADDRESSES))
-    k = Krt(cwd=directory)
-    k.start()
-    k.wait_for("Version 3.3")
-    k.press("Enter")
-    k.wait_for("Dateiname")
-    k.type("adr")
-    k.press("Enter")
-    k.wait_for("Einträge : 3")
-    return k
-
-
-def save_as(k, name, bar_moves):
-    """Moves the bar to the save item, saves under `name` and gives back the file's bytes."""
-    for _ in range(bar_moves):
-        k.press("Down")
-    k.press("Enter")
-    k.wait_for("Dateiname")
-    k.type(name)
-    k.press("Enter")
-    k.wait_for(f"Aktuelle Datei : {name.upper()}.KRT")
-    with open(os.path.join(k.cwd, name.upper() + ".KRT"), "rb") as f:
-        return f.read()
-
-
 def back_on_main_screen(k, count, item):
     rows = k.wait_for(f"Einträge : {count}")
-    k.wait_until(lambda _: highlighted_item(k) == [item], what=f"item {item} highlighted")
+    k.wait_until(lambda _: highlighted_items(k) == [item], what=f"item {item} highlighted")
     check("Satznummer" not in "".join(rows), "the dialog is gone:\n" + format_screen(rows))
 
 
 class DialogsTest(unittest.TestCase):
     def test_search_by_name_and_not_found(self):
         with tempfile.TemporaryDirectory() as directory:
-            k = start_with_addresses(directory)
-            try:
+            with start_with_addresses(directory, ADDRESSES) as k:
                 k.press("Down", "Down", "Enter")
                 k.wait_for("Sollen alle Adressen gezeigt werden <J/N>?")
                 k.press("n")
@@ -104,13 +62,10 @@ class DialogsTest(unittest.TestCase):
                       f"the not-found message: {dialog_row(rows, 3)!r}")
                 k.press("x")
                 back_on_main_screen(k, 3, 3)
-            finally:
-                k.close()
 
     def test_deletion_by_browsing_then_save(self):
         with tempfile.TemporaryDirectory() as directory:
-            k = start_with_addresses(directory)
-            try:
+            with start_with_addresses(directory, ADDRESSES) as k:
                 k.press("Down", "Down", "Down", "Enter")
                 k.wait_for(")Bitte wählen...(")
                 k.press("Enter")
@@ -127,16 +82,14 @@ class DialogsTest(unittest.TestCase):
                           f"the question: {dialog_row(rows, 18)!r}")
                     k.press(answer)
                 back_on_main_screen(k, 2, 4)
-                saved = save_as(k, "rest", bar_moves=2)
-                check(saved == file_bytes([ADDRESSES[0], ADDRESSES[2]]),
+                save_as(k, "rest", bar_moves=2)
+                saved = read_file(os.path.join(directory, "REST.KRT"))
+                check(saved == address_file([ADDRESSES[0], ADDRESSES[2]]),
                       f"the saved file holds Adler and Claus only: {saved!r}")
-            finally:
-                k.close()
 
     def test_change_by_name_then_save(self):
         with tempfile.TemporaryDirectory() as directory:
-            k = start_with_addresses(directory)
-            try:
+            with start_with_addresses(directory, ADDRESSES) as k:
                 k.press("Down", "Down", "Down", "Enter")
                 k.wait_for(")Bitte wählen...(")
                 k.press("Down", "Enter")
@@ -157,11 +110,10 @@ class DialogsTest(unittest.TestCase):
                 k.type("0999")
                 k.press("Enter")
                 back_on_main_screen(k, 3, 4)
-                saved = save_as(k, "neu", bar_moves=2)
+                save_as(k, "neu", bar_moves=2)
+                saved = read_file(os.path.join(directory, "NEU.KRT"))
                 want = [ADDRESSES[0], ADDRESSES[1], ADDRESSES[2][:4] + ["0999"]]
-                check(saved == file_bytes(want), f"the saved file has the new phone: {saved!r}")
-            finally:
-                k.close()
+                check(saved == address_file(want), f"the saved file has the new phone: {saved!r}")
 
 
 if __name__ == "__main__":

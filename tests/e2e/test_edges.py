@@ -9,9 +9,9 @@ import tempfile
 import time
 import unittest
 
-from krt_e2e import (Krt, address_file, binary_path, check, format_screen, main, peak_memory_kib,
-                     read_file, skip, write_file)
-from test_faults import fill, small_filesystem
+from krt_e2e import (PRINTER_NOTICE, address_file, binary_path, check, fill, format_screen, main,
+                     open_save_dialog, peak_memory_kib, print_all, read_file, save_as, skip,
+                     small_filesystem, start_with_addresses, write_file)
 
 OLD = [["Alt", "Anna", "Altweg 1", "11111 Altstadt", "0111"]]
 NEW = [["Neu", "Nina", "Neuweg 2", "22222 Neustadt", "0222"]]
@@ -19,54 +19,11 @@ NOBODY = 65534
 NOGROUP = 65534
 # A group the user nobody is made a member of; the number needs no entry in /etc/group.
 OTHER_GROUP = 100
-NOTICE = "DRUCKER EINSCHALTEN !"
-
-
-def load(k, name):
-    """Item 1, with the bar on it: loads NAME.KRT."""
-    k.press("Enter")
-    k.wait_for("< Einlesen der Adressen >")
-    k.type(name)
-    k.press("Enter")
-    k.wait_for(f"Aktuelle Datei : {name.upper()}.KRT")
-
-
-def save_over(k, name, bar_moves):
-    """Item 6: saves under NAME.KRT, which exists, and answers the question with j."""
-    for _ in range(bar_moves):
-        k.press("Down")
-    k.press("Enter")
-    k.wait_for("< Speichern der Adressen >")
-    k.type(name)
-    k.press("Enter")
-    k.wait_for(f"{name.upper()}.KRT gibt es schon. Ersetzen (alte als {name.upper()}.BAK) <J/N>?")
-    k.press("j")
-    return k.wait_for(f"Aktuelle Datei : {name.upper()}.KRT")
-
-
-def print_all(k):
-    """Item 5 from the bar on item 1: LPT1, and j to the question whether to print all."""
-    for _ in range(4):
-        k.press("Down")
-    k.press("Enter")
-    k.wait_for("< Druckmenü >")
-    k.press("Enter")  # LPT1
-    k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
-    k.press("j")
 
 
 def start_with_new_addresses(directory, **krt):
     """The program in `directory` with NEW loaded from NEU.KRT; the bar is on item 1."""
-    write_file(os.path.join(directory, "NEU.KRT"), address_file(NEW))
-    k = Krt(cwd=directory, **krt)
-    try:
-        k.start()
-        k.wait_for("Version 3.3")
-        load(k, "neu")
-    except BaseException:
-        k.close()  # the caller's cleanup never gets the program
-        raise
-    return k
+    return start_with_addresses(directory, NEW, "neu", **krt)
 
 
 def check_kept(path, uid, gid, mode):
@@ -89,12 +46,9 @@ class SaveTest(unittest.TestCase):
             hard = os.path.join(directory, "HART.KRT")
             write_file(hard, address_file(OLD))
             os.link(hard, os.path.join(directory, "AUCH.KRT"))
-            k = start_with_new_addresses(directory)
-            try:
-                save_over(k, "adr", bar_moves=5)
-                save_over(k, "hart", bar_moves=0)
-            finally:
-                k.close()
+            with start_with_new_addresses(directory) as k:
+                save_as(k, "adr", bar_moves=5, replace=True)
+                save_as(k, "hart", bar_moves=0, replace=True)
 
             link = os.path.join(directory, "ADR.KRT")
             check(os.path.islink(link) and os.readlink(link) == "sub/ECHT.KRT",
@@ -121,11 +75,8 @@ class SaveTest(unittest.TestCase):
             write_file(path, address_file(OLD))
             os.chown(path, NOBODY, NOGROUP)
             os.chmod(path, 0o640)
-            k = start_with_new_addresses(directory)
-            try:
-                save_over(k, "fremd", bar_moves=5)
-            finally:
-                k.close()
+            with start_with_new_addresses(directory) as k:
+                save_as(k, "fremd", bar_moves=5, replace=True)
             check_kept(path, NOBODY, NOGROUP, 0o640)
 
     def test_a_user_saving_a_file_of_a_shared_group_keeps_the_group(self):
@@ -149,12 +100,9 @@ class SaveTest(unittest.TestCase):
             write_file(path, address_file(OLD))
             os.chown(path, NOBODY, OTHER_GROUP)
             os.chmod(path, 0o640)
-            k = start_with_new_addresses(directory, binary=wrapper)
-            try:
+            with start_with_new_addresses(directory, binary=wrapper) as k:
                 check(os.stat(f"/proc/{k.pid()}").st_uid == NOBODY, "the program runs as nobody")
-                save_over(k, "gruppe", bar_moves=5)
-            finally:
-                k.close()
+                save_as(k, "gruppe", bar_moves=5, replace=True)
             check_kept(path, NOBODY, OTHER_GROUP, 0o640)
 
     def test_saving_over_a_100_gb_file_keeps_it_as_bak_at_once(self):
@@ -169,16 +117,13 @@ class SaveTest(unittest.TestCase):
                 skip(f"this file system holds no sparse file of 100 GB: {error}")
             if os.stat(huge).st_blocks * 512 > 64 << 20:
                 skip("this file system does not keep the file sparse")
-            k = start_with_new_addresses(directory)
-            try:
+            with start_with_new_addresses(directory) as k:
                 started = time.monotonic()
-                rows = save_over(k, "huge", bar_moves=5)
+                rows = save_as(k, "huge", bar_moves=5, replace=True)
                 seconds = time.monotonic() - started
                 check("Einträge : 1" in "".join(rows), "the program goes on with its address:\n" +
                       format_screen(rows))
                 peak_kib = peak_memory_kib(k.pid())
-            finally:
-                k.close()
             print(f"\n  100 GB saved over in {seconds:.2f} s, peak memory {peak_kib} KiB")
             backup = os.path.join(directory, "HUGE.BAK")
             check(os.stat(backup).st_size == size, "HUGE.BAK has the old size")
@@ -195,12 +140,9 @@ class FullDiskTest(unittest.TestCase):
         with small_filesystem(64 * 1024) as directory:
             write_file(os.path.join(directory, "MEIER.KRT"), address_file(OLD))
             write_file(os.path.join(directory, "MEIER.BAK"), b"older\r\n")
-            k = start_with_new_addresses(directory)
-            try:
+            with start_with_new_addresses(directory) as k:
                 fill(os.path.join(directory, "filler"), 1)
-                save_over(k, "meier", bar_moves=5)
-            finally:
-                k.close()
+                save_as(k, "meier", bar_moves=5, replace=True)
             check(read_file(os.path.join(directory, "MEIER.KRT")) == address_file(NEW),
                   "MEIER.KRT has the new address")
             check(read_file(os.path.join(directory, "MEIER.BAK")) == address_file(OLD),
@@ -215,21 +157,15 @@ class FullDiskTest(unittest.TestCase):
             write_file(meier, address_file(OLD))
             os.link(meier, os.path.join(directory, "AUCH.KRT"))
             write_file(os.path.join(directory, "MEIER.BAK"), b"older\r\n")
-            k = start_with_new_addresses(directory)
-            try:
+            with start_with_new_addresses(directory) as k:
                 fill(os.path.join(directory, "filler"), 0)
                 files = sorted(os.listdir(directory))
-                for _ in range(5):
-                    k.press("Down")
-                k.press("Enter")
-                k.wait_for("< Speichern der Adressen >")
+                open_save_dialog(k, bar_moves=5)
                 k.type("meier")
                 k.press("Enter")
                 k.wait_for("<J/N>?")
                 k.press("j")
                 k.wait_for(message)
-            finally:
-                k.close()
             for name in ("MEIER.KRT", "AUCH.KRT"):
                 check(read_file(os.path.join(directory, name)) == address_file(OLD),
                       f"{name} is unchanged")
@@ -244,14 +180,13 @@ class PrinterTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as directory:
             folder = os.path.join(directory, "drucker")
             os.mkdir(folder)
-            k = start_with_new_addresses(directory, env={"KRT_LPT1": folder})
-            try:
+            with start_with_new_addresses(directory, env={"KRT_LPT1": folder}) as k:
                 print_all(k)
                 rows = k.wait_for("Fehler beim Drucken:")
                 text = "".join(rows)
                 check("Das Druckziel ist ein Verzeichnis:" in text,
                       "the box says that the printer is a directory:\n" + format_screen(rows))
-                check(NOTICE not in text, "no blinking notice:\n" + format_screen(rows))
+                check(PRINTER_NOTICE not in text, "no blinking notice:\n" + format_screen(rows))
                 check("Bitte Taste drücken..." in text, "the report waits for a key")
                 time.sleep(0.3)
                 check("Fehler beim Drucken:" in "".join(k.screen()), "the report stays")
@@ -260,8 +195,6 @@ class PrinterTest(unittest.TestCase):
                                     what="the main menu again")
                 check("Einträge : 1" in "".join(rows), "the address is still held")
                 check(os.listdir(folder) == [], "nothing was written into the directory")
-            finally:
-                k.close()
 
 
 if __name__ == "__main__":

@@ -7,10 +7,12 @@ import tempfile
 import time
 import unittest
 
-from krt_e2e import (Krt, address_file, check, format_screen, kill_process_groups, main,
-                     peak_memory_kib, process_group, read_file, skip, wait_for_child_processes,
+from krt_e2e import (PRINTER_NOTICE, Krt, address_file, check, format_screen,
+                     kill_process_groups, load, main, peak_memory_kib, print_all, process_group,
+                     read_file, save_as, skip, start_with_addresses, wait_for_child_processes,
                      write_file)
-from test_edges import NOTICE, OLD, load, print_all, save_over, start_with_new_addresses
+
+ONE = [["Ebert", "Eva", "Eichenweg 5", "55555 Emden", "0555"]]
 
 # The load dialog's window on the screen: columns 5 to 76, rows 4 to 20 (1-based).
 LEFT, RIGHT, TOP, BOTTOM = 5, 76, 4, 20
@@ -54,7 +56,7 @@ class HugeFileTest(unittest.TestCase):
                 peak_kib = peak_memory_kib(k.pid())
                 check("Nur die ersten 400" not in "".join(rows), "one address, no truncation")
                 started = time.monotonic()
-                save_over(k, "huge", bar_moves=5)
+                save_as(k, "huge", bar_moves=5, replace=True)
                 save_seconds = time.monotonic() - started
                 peak_kib = max(peak_kib, peak_memory_kib(k.pid()))
                 check(os.path.exists(f"/proc/{k.pid()}"), "the program goes on")
@@ -71,38 +73,37 @@ class HugeFileTest(unittest.TestCase):
 class PrintCommandTest(unittest.TestCase):
     def test_esc_stops_a_print_command_that_never_ends_and_the_report_stays(self):
         with tempfile.TemporaryDirectory() as directory:
-            k = start_with_new_addresses(directory, env={"KRT_LPT1": "|sleep 1000"})
             commands = []
             try:
-                print_all(k)
-                k.wait_for("Bitte warten...")
-                commands = wait_for_child_processes(k.pid())
-                check(len(commands) == 1, f"one print command runs: {commands}")
-                group = commands[0]
-                time.sleep(0.3)
-                rows = k.screen()
-                check(NOTICE not in "".join(rows), "the command took its input:\n" +
-                      format_screen(rows))
-                started = time.monotonic()
-                k.press("Escape")
-                rows = k.wait_for("Fehler beim Drucken:", timeout=5)
-                seconds = time.monotonic() - started
-                text = "".join(rows)
-                check(seconds < 1, f"the report came {seconds:.2f} s after Esc")
-                check("Der Druckbefehl sleep wurde abgebrochen." in text,
-                      "the report says the command was stopped:\n" + format_screen(rows))
-                check(process_group(group) == [],
-                      f"nothing of the command's group is left: {process_group(group)}")
-                time.sleep(0.5)
-                rows = k.screen()
-                check("Bitte Taste drücken..." in "".join(rows),
-                      "the report waits for a key:\n" + format_screen(rows))
-                k.press("x")
-                rows = k.wait_until(lambda rows: "Druckmenü" not in "".join(rows),
-                                    what="the main menu again")
-                check("Einträge : 1" in "".join(rows), "the address is still held")
+                with start_with_addresses(directory, ONE, env={"KRT_LPT1": "|sleep 1000"}) as k:
+                    print_all(k)
+                    k.wait_for("Bitte warten...")
+                    commands = wait_for_child_processes(k.pid())
+                    check(len(commands) == 1, f"one print command runs: {commands}")
+                    group = commands[0]
+                    time.sleep(0.3)
+                    rows = k.screen()
+                    check(PRINTER_NOTICE not in "".join(rows), "the command took its input:\n" +
+                          format_screen(rows))
+                    started = time.monotonic()
+                    k.press("Escape")
+                    rows = k.wait_for("Fehler beim Drucken:", timeout=5)
+                    seconds = time.monotonic() - started
+                    text = "".join(rows)
+                    check(seconds < 1, f"the report came {seconds:.2f} s after Esc")
+                    check("Der Druckbefehl sleep wurde abgebrochen." in text,
+                          "the report says the command was stopped:\n" + format_screen(rows))
+                    check(process_group(group) == [],
+                          f"nothing of the command's group is left: {process_group(group)}")
+                    time.sleep(0.5)
+                    rows = k.screen()
+                    check("Bitte Taste drücken..." in "".join(rows),
+                          "the report waits for a key:\n" + format_screen(rows))
+                    k.press("x")
+                    rows = k.wait_until(lambda rows: "Druckmenü" not in "".join(rows),
+                                        what="the main menu again")
+                    check("Einträge : 1" in "".join(rows), "the address is still held")
             finally:
-                k.close()
                 kill_process_groups(commands)
             print(f"\n  report {seconds:.2f} s after Esc")
 
@@ -114,7 +115,7 @@ class ListingTest(unittest.TestCase):
                  b"UTF\xff\xfe.KRT": "UTF??.KRT"}
         with tempfile.TemporaryDirectory() as directory:
             for name in names:
-                write_file(os.path.join(directory.encode(), name), address_file(OLD))
+                write_file(os.path.join(directory.encode(), name), address_file(ONE))
             with Krt(cwd=directory) as k:
                 k.wait_for("Version 3.3")
                 k.press("Enter")

@@ -8,27 +8,14 @@ import tempfile
 import time
 import unittest
 
-from krt_e2e import (Krt, address_file, check, format_screen, kill_process_groups, main,
-                     process_group, read_file, wait_for_child_processes, write_file)
-from test_edges import load, print_all, start_with_new_addresses
-from test_entry import fill_form
+from krt_e2e import (Krt, address_file, check, format_screen, kill_process_groups, load, main,
+                     print_all, process_group, read_file, save_as, start_with_addresses,
+                     type_addresses, wait_for_child_processes, write_file)
 
 TWO = [["Meier", "Hans", "Weg 1", "12345 Ort", "0123"], ["Müller", "Jürgen", "", "", ""]]
 ENDINGS = (("SIGHUP", lambda k: k.signal(signal.SIGHUP)),
            ("SIGTERM", lambda k: k.signal(signal.SIGTERM)),
            ("Ctrl-C", lambda k: k.press("C-c")))
-
-
-def type_addresses(k, addresses):
-    """Item 2 from the bar on item 1: types the addresses; the bar is then on item 2."""
-    k.press("Down")
-    k.press("Enter")
-    k.wait_for("< Adresseneingabe >")
-    for number, texts in enumerate(addresses, 1):
-        k.wait_for(f"Satznummer : {number}")
-        fill_form(k, texts, more=number < len(addresses))
-    k.wait_until(lambda rows: "Adresseneingabe" not in "".join(rows)
-                 and f"Einträge : {len(addresses)}" in rows[3], what="the menu with the count")
 
 
 def started(directory):
@@ -103,13 +90,7 @@ class RescueTest(unittest.TestCase):
             k = started(directory)  # typed and saved
             try:
                 type_addresses(k, TWO[:1])
-                for _ in range(4):
-                    k.press("Down")
-                k.press("Enter")
-                k.wait_for("< Speichern der Adressen >")
-                k.type("neu")
-                k.press("Enter")
-                k.wait_for("Aktuelle Datei : NEU.KRT")
+                save_as(k, "neu", bar_moves=4)
                 k.press("C-c")
                 k.wait_exit()
             finally:
@@ -131,21 +112,21 @@ class RescueTest(unittest.TestCase):
 class PrintCommandEndingTest(unittest.TestCase):
     def test_sigterm_while_a_print_command_runs_leaves_no_command_behind(self):
         with tempfile.TemporaryDirectory() as directory:
-            k = start_with_new_addresses(directory, env={"KRT_LPT1": "|sleep 1000"})
             commands, left = [], []
             try:
-                print_all(k)
-                k.wait_for("Bitte warten...")
-                commands = wait_for_child_processes(k.pid())
-                check(len(commands) == 1, f"one print command runs: {commands}")
-                k.signal(signal.SIGTERM)
-                k.wait_exit()
-                deadline = time.monotonic() + 5
-                while process_group(commands[0]) and time.monotonic() < deadline:
-                    time.sleep(0.05)
-                left = process_group(commands[0])
+                with start_with_addresses(directory, TWO[:1],
+                                          env={"KRT_LPT1": "|sleep 1000"}) as k:
+                    print_all(k)
+                    k.wait_for("Bitte warten...")
+                    commands = wait_for_child_processes(k.pid())
+                    check(len(commands) == 1, f"one print command runs: {commands}")
+                    k.signal(signal.SIGTERM)
+                    k.wait_exit()
+                    deadline = time.monotonic() + 5
+                    while process_group(commands[0]) and time.monotonic() < deadline:
+                        time.sleep(0.05)
+                    left = process_group(commands[0])
             finally:
-                k.close()
                 kill_process_groups(commands)
             check(left == [], f"the command's group is gone: {left}")
 

@@ -4,18 +4,7 @@ import os
 import tempfile
 import unittest
 
-from krt_e2e import Krt, check, format_screen, main
-
-
-def fill_form(k, texts, more):
-    for text in texts:
-        if text:
-            k.type(text)
-        k.press("Enter")
-    k.wait_for("Eingabe wiederholen <J/N>?")
-    k.press("n")
-    k.wait_for("Weitere Adresseneingabe <J/N>?")
-    k.press("j" if more else "n")
+from krt_e2e import Krt, check, fill_form, format_screen, main
 
 
 class EntryTest(unittest.TestCase):

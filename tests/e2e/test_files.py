@@ -5,48 +5,16 @@ import os
 import tempfile
 import unittest
 
-from krt_e2e import Krt, check, format_screen, main
+from krt_e2e import (Krt, address_file, check, enter_save_name, format_screen, main,
+                     open_save_dialog, read_file, type_addresses, write_file)
 
 MEIER = ["Meier", "Hans", "Hauptstraße 1", "12345 Köln", "0221 123"]
 SCHULZ = [" Schulz ", "", "", "", ""]
 
 
-def file_bytes(addresses):
-    """An address file: five lines per address, each with CR LF, in code page 437."""
-    return b"".join((text + "\r\n").encode("cp437") for address in addresses
-                    for text in address)
-
-
 def file_dialog_row(rows, row):
     """Row `row` of the file dialogs' window (5,4)-(76,20), its 72 columns."""
     return rows[row + 2][4:76]
-
-
-def type_addresses(k, addresses):
-    """Item 2 from the first item: types the addresses, then back to the main screen."""
-    k.press("Down", "Enter")
-    for number, address in enumerate(addresses, 1):
-        k.wait_for(f"Satznummer : {number}")
-        for text in address:
-            k.type(text)
-            k.press("Enter")
-        k.wait_for("Eingabe wiederholen <J/N>?")
-        k.press("n")
-        k.wait_for("Weitere Adresseneingabe <J/N>?")
-        k.press("j" if number < len(addresses) else "n")
-    k.wait_for(f"Einträge : {len(addresses)}")
-
-
-def open_save_dialog(k, bar_moves):
-    for _ in range(bar_moves):
-        k.press("Down")
-    k.press("Enter")
-    return k.wait_for("< Speichern der Adressen >")
-
-
-def read(directory, name):
-    with open(os.path.join(directory, name), "rb") as f:
-        return f.read()
 
 
 class FilesTest(unittest.TestCase):
@@ -70,8 +38,8 @@ class FilesTest(unittest.TestCase):
                 code = k.wait_exit()
                 check(code == 0, f"exit status {code}, want 0")
 
-            saved = read(directory, "MEIER.KRT")
-            want = file_bytes([MEIER, SCHULZ])
+            saved = read_file(os.path.join(directory, "MEIER.KRT"))
+            want = address_file([MEIER, SCHULZ])
             check(saved == want, f"MEIER.KRT holds {saved!r}, want {want!r}")
             check(sorted(os.listdir(directory)) == ["MEIER.KRT"],
                   f"nothing but the file is left: {sorted(os.listdir(directory))}")
@@ -92,27 +60,26 @@ class FilesTest(unittest.TestCase):
 
     def test_replacing_a_file_asks_first_and_keeps_the_old_one(self):
         with tempfile.TemporaryDirectory() as directory:
-            old = file_bytes([SCHULZ])
-            with open(os.path.join(directory, "MEIER.KRT"), "wb") as f:
-                f.write(old)
+            old = address_file([SCHULZ])
+            write_file(os.path.join(directory, "MEIER.KRT"), old)
             with Krt(cwd=directory) as k:
                 k.wait_for("Version 3.3")
                 type_addresses(k, [MEIER])
-                open_save_dialog(k, bar_moves=4)
-                k.type("meier")
-                k.press("Enter")
-                k.wait_for("MEIER.KRT gibt es schon. Ersetzen (alte als MEIER.BAK) <J/N>?")
+                enter_save_name(k, "meier", bar_moves=4, exists=True)
                 k.press("n")
                 k.wait_until(lambda rows: "<J/N>" not in "".join(rows) and "Dateiname: " in
                              "".join(rows), what="the name prompt again")
-                check(read(directory, "MEIER.KRT") == old, "n keeps the file as it was")
+                check(read_file(os.path.join(directory, "MEIER.KRT")) == old,
+                      "n keeps the file as it was")
                 k.type("meier")
                 k.press("Enter")
                 k.wait_for("<J/N>?")
                 k.press("j")
                 k.wait_for("Aktuelle Datei : MEIER.KRT        Einträge : 1")
-            check(read(directory, "MEIER.KRT") == file_bytes([MEIER]), "j replaces the file")
-            check(read(directory, "MEIER.BAK") == old, "the old file is kept as MEIER.BAK")
+            check(read_file(os.path.join(directory, "MEIER.KRT")) == address_file([MEIER]),
+                  "j replaces the file")
+            check(read_file(os.path.join(directory, "MEIER.BAK")) == old,
+                  "the old file is kept as MEIER.BAK")
 
     def test_a_wrong_name_is_shown_for_two_seconds_then_the_dialog_asks_again(self):
         with tempfile.TemporaryDirectory() as directory:

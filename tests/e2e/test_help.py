@@ -2,34 +2,9 @@
 
 import unittest
 
-from krt_e2e import Krt, main
+from krt_e2e import MENU_ITEMS, Krt, highlighted_items, main
 
-MENU_COLUMNS = [25, 20, 22, 20, 26, 20, 27]  # in the main window, which starts at column 3
-MENU_TEXTS = [
-    "Einlesen alter Adressen",
-    "Adressen eingeben bzw. hinzufügen",
-    "Nach bestimmten Adressen suchen",
-    "Löschen oder ändern einiger Adressen",
-    "Adressen ausdrucken",
-    "Speichern der vorhandenen Adressen",
-    "K.R.T. abschließen",
-]
 BLACK, GREEN, LIGHT_GREY = 0, 2, 7
-
-
-def item_cell(item):
-    """Absolute (column, row) of the first character of a menu item's text."""
-    return MENU_COLUMNS[item - 1] + 2, 2 * item + 5
-
-
-def highlighted_items(k):
-    styles = k.styles()
-    found = []
-    for item in range(1, 8):
-        column, row = item_cell(item)
-        if styles[row - 1][column - 1][:2] == (BLACK, LIGHT_GREY):
-            found.append(item)
-    return found
 
 
 def wait_for_menu_on(k, item):
@@ -72,7 +47,7 @@ class HelpTest(unittest.TestCase):
             expect(failures, "frame top edge", text_at(k, 20, 4, 46),
                    "╔" + "═" * 16 + "H I L F E" + "═" * 19 + "╗")
             expect(failures, "H I L F E colour", k.cell_style(37, 4)[:2], (GREEN, BLACK))
-            expect(failures, "item text", text_at(k, 26, 6, 34), MENU_TEXTS[5])
+            expect(failures, "item text", text_at(k, 26, 6, 34), MENU_ITEMS[5][0])
             expect(failures, "item text colour", k.cell_style(26, 6)[:2], (BLACK, LIGHT_GREY))
             expect(failures, "first row", text_at(k, 22, 8, 42),
                    "Bevor Sie K.R.T. beenden, sollten Sie hier")
@@ -95,7 +70,7 @@ class HelpTest(unittest.TestCase):
             k.send_bytes(b";")  # typed as a character, not as the F1 key
             k.wait_for("H I L F E")
             failures = []
-            expect(failures, "item text", text_at(k, 31, 6, 23), MENU_TEXTS[0])
+            expect(failures, "item text", text_at(k, 31, 6, 23), MENU_ITEMS[0][0])
             expect(failures, "first page, row 2", text_at(k, 22, 8, 42),
                    "Wählen Sie diesen Menüpunkt, so können Sie")
             expect(failures, "first page, row 12", text_at(k, 22, 18, 42),

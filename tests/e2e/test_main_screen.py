@@ -3,26 +3,10 @@
 import datetime
 import unittest
 
-from krt_e2e import Krt, SHELL_MARKER, check, format_screen, main
+from krt_e2e import (MENU_ITEMS, SHELL_MARKER, Krt, check, format_screen, main,
+                     menu_item_cell)
 
-ITEMS = [
-    ("Einlesen alter Adressen", 25),
-    ("Adressen eingeben bzw. hinzufügen", 20),
-    ("Nach bestimmten Adressen suchen", 22),
-    ("Löschen oder ändern einiger Adressen", 20),
-    ("Adressen ausdrucken", 26),
-    ("Speichern der vorhandenen Adressen", 20),
-    ("K.R.T. abschließen", 27),
-]
 BLACK, BLUE, GREEN, BROWN, RED, GREY, DARK_GREY, WHITE = 0, 1, 2, 6, 4, 7, 8, 15
-
-
-def item_row(item):
-    return 2 * item + 3 + 2  # main window row 2i+3, the window starts at row 3
-
-
-def item_column(item):
-    return ITEMS[item - 1][1] + 2
 
 
 class Picture:
@@ -52,9 +36,9 @@ class Picture:
         self.put(4, 23, "▒" * 76, (DARK_GREY, BLACK))
         self.put(15, 4, "Aktuelle Datei : NONAME.KRT        Einträge : 0", (GREY, BLACK))
         self.put(14, 5, "-" * 51, (GREY, BLACK))
-        for item, (text, _) in enumerate(ITEMS, 1):
+        for item, (text, _) in enumerate(MENU_ITEMS, 1):
             colours = (BLACK, GREY) if item == highlighted else (GREY, BLACK)
-            self.put(item_column(item), item_row(item), text, colours)
+            self.put(*menu_item_cell(item), text, colours)
 
     def put(self, column, row, text, colours):
         for i, char in enumerate(text):

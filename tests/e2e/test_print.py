@@ -1,94 +1,19 @@
 """Printing as a user does it in an 80x25 terminal: the port chosen in the print box, the
 printout arriving on a FIFO, in a file and at a stand-in print spooler, byte for byte."""
 
-import contextlib
-import errno
 import os
-import select
 import stat
 import tempfile
 import time
 import unittest
 
-from krt_e2e import Krt, check, format_screen, main
+from krt_e2e import (PRINTER_NOTICE, back_at_menu, check, format_screen, main, open_print_box,
+                     print_all, printout, read_until_end, start_with_addresses)
 
 ADDRESSES = [
     ["Müller", "Jürgen", "Bahnhofstraße 22", "80331 München", "089 98765"],
     ["Adler", "", "Amselweg 1", "11111 Aue", ""],
 ]
-NOTICE = "DRUCKER EINSCHALTEN !"
-
-
-def address_file(addresses):
-    """An address file: five lines per address, CR LF, code page 437."""
-    return b"".join((text + "\r\n").encode("cp437") for address in addresses
-                    for text in address)
-
-
-def printout_lines(addresses):
-    """The print-all run's lines: the probe line, then eight lines per address."""
-    lines = [" "]
-    for number, address in enumerate(addresses, 1):
-        lines.append(f" Satznummer : {number}")
-        lines += ["  " + text for text in address]
-        lines += [" ", " "]
-    return lines
-
-
-def printout(addresses, encoding="cp437"):
-    return b"".join((line + "\r\n").encode(encoding) for line in printout_lines(addresses))
-
-
-@contextlib.contextmanager
-def start(directory, env):
-    """Runs the program with `env` and loads ADR.KRT; the bar is then on item 1."""
-    with open(os.path.join(directory, "ADR.KRT"), "wb") as f:
-        f.write(address_file(ADDRESSES))
-    with Krt(cwd=directory, env=env) as k:
-        k.wait_for("Version 3.3")
-        k.press("Enter")
-        k.wait_for("Dateiname")
-        k.type("adr")
-        k.press("Enter")
-        k.wait_for("Einträge : 2")
-        yield k
-
-
-def open_print_box(k):
-    k.press("Down", "Down", "Down", "Down", "Enter")
-    k.wait_for("< Druckmenü >")
-
-
-def back_at_menu(k):
-    """The print box has gone and the menu shows all seven items again."""
-    rows = k.wait_until(lambda rows: "Druckmenü" not in "".join(rows)
-                        and "Adressen eingeben bzw. hinzufügen" in "".join(rows),
-                        timeout=10, what="the main menu after printing")
-    for item in ("Einlesen alter Adressen", "Nach bestimmten Adressen suchen",
-                 "Löschen oder ändern einiger Adressen", "Adressen ausdrucken",
-                 "Speichern der vorhandenen Adressen", "K.R.T. abschließen"):
-        check(item in "".join(rows), f"{item!r} is missing:\n" + format_screen(rows))
-    return rows
-
-
-def read_until_end(fd, timeout=10):
-    """Everything a FIFO delivers until its writer closes it."""
-    data = b""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        ready, _, _ = select.select([fd], [], [], 0.1)
-        if not ready:
-            continue
-        try:
-            chunk = os.read(fd, 4096)
-        except OSError as error:
-            if error.errno == errno.EAGAIN:
-                continue
-            raise
-        if not chunk:
-            return data
-        data += chunk
-    raise AssertionError(f"the writer did not close the FIFO; received so far: {data!r}")
 
 
 def write_stand_in_lp(directory, body):
@@ -106,18 +31,15 @@ class PrintTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as directory:
             fifo = os.path.join(directory, "printer")
             os.mkfifo(fifo)
-            with start(directory, {"KRT_LPT1": fifo}) as k:
-                open_print_box(k)
-                k.press("Enter")  # LPT1, where the bar starts
-                k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
-                k.press("j")
-                rows = k.wait_for(NOTICE)
-                check(rows[10][26:47] == NOTICE, "notice at (10,3) of the print window:\n" +
-                      format_screen(rows))
+            with start_with_addresses(directory, ADDRESSES, env={"KRT_LPT1": fifo}) as k:
+                print_all(k)
+                rows = k.wait_for(PRINTER_NOTICE)
+                check(rows[10][26:47] == PRINTER_NOTICE,
+                      "notice at (10,3) of the print window:\n" + format_screen(rows))
                 k.wait_until(lambda _: k.cell_style(27, 11) == (7, 0, True),
                              what="the notice blinking in light grey on black")
                 time.sleep(0.5)  # the program keeps waiting, without a reader, and stays responsive
-                check(NOTICE in "".join(k.screen()), "the notice stays while nobody reads")
+                check(PRINTER_NOTICE in "".join(k.screen()), "the notice stays while nobody reads")
 
                 reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
                 try:
@@ -132,12 +54,9 @@ class PrintTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as directory:
             fifo = os.path.join(directory, "printer")
             os.mkfifo(fifo)
-            with start(directory, {"KRT_LPT1": fifo}) as k:
-                open_print_box(k)
-                k.press("Enter")
-                k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
-                k.press("j")
-                k.wait_for(NOTICE)
+            with start_with_addresses(directory, ADDRESSES, env={"KRT_LPT1": fifo}) as k:
+                print_all(k)
+                k.wait_for(PRINTER_NOTICE)
                 k.press("Escape")
                 rows = back_at_menu(k)
                 check("Einträge : 2" in "".join(rows), "the addresses are still held:\n" +
@@ -148,7 +67,7 @@ class PrintTest(unittest.TestCase):
     def test_com2_prints_into_a_regular_file(self):
         with tempfile.TemporaryDirectory() as directory:
             target = os.path.join(directory, "com2.txt")
-            with start(directory, {"KRT_COM2": target}) as k:
+            with start_with_addresses(directory, ADDRESSES, env={"KRT_COM2": target}) as k:
                 open_print_box(k)
                 for _ in range(4):
                     k.press("Down")
@@ -172,11 +91,8 @@ class PrintTest(unittest.TestCase):
                 'cat > "$here/input"\n'
                 'echo "request id is desk-1 (1 file(s))"\n')
             env = {"PATH": bin_dir + os.pathsep + os.environ.get("PATH", "")}
-            with start(directory, env) as k:
-                open_print_box(k)
-                k.press("Enter")
-                k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
-                k.press("j")
+            with start_with_addresses(directory, ADDRESSES, env=env) as k:
+                print_all(k)
                 rows = back_at_menu(k)
                 check("request id" not in "".join(rows), "the spooler's words stay off the screen")
                 with open(os.path.join(bin_dir, "input"), "rb") as f:
@@ -192,11 +108,8 @@ class PrintTest(unittest.TestCase):
             bin_dir = write_stand_in_lp(
                 directory, "cat > /dev/null\necho 'lp: Es gibt keinen Standarddrucker.' >&2\nexit 1\n")
             env = {"PATH": bin_dir + os.pathsep + os.environ.get("PATH", "")}
-            with start(directory, env) as k:
-                open_print_box(k)
-                k.press("Enter")
-                k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
-                k.press("j")
+            with start_with_addresses(directory, ADDRESSES, env=env) as k:
+                print_all(k)
                 # The report is whole once its last line, the key prompt, is there.
                 rows = k.wait_for("Bitte Taste drücken...")
                 text = "".join(rows)

@@ -12,12 +12,16 @@ import time
 import unittest
 from unittest import mock
 
-from krt_e2e import Started, check, main, skip
-from test_print import ADDRESSES, back_at_menu, open_print_box, printout, start
+from krt_e2e import (Started, back_at_menu, check, main, print_all, printout, skip,
+                     start_with_addresses)
 
 CUPSD = "/usr/sbin/cupsd"
 TEXT_ONLY_DRIVERS = "/usr/share/cups/drv/cupsfilters.drv"
 TEXT_FILTER = "/usr/lib/cups/filter/texttotext"
+ADDRESSES = [
+    ["Müller", "Jürgen", "Bahnhofstraße 22", "80331 München", "089 98765"],
+    ["Adler", "", "Amselweg 1", "11111 Aue", ""],
+]
 
 
 def program(name):
@@ -152,11 +156,8 @@ class SpoolerTest(unittest.TestCase):
             unset = {k: v for k, v in os.environ.items()
                      if k not in ("KRT_LPT1", "PRINTER", "LPDEST")}
             with mock.patch.dict(os.environ, unset, clear=True):
-                with start(directory, settings) as k:
-                    open_print_box(k)
-                    k.press("Enter")  # LPT1
-                    k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
-                    k.press("j")
+                with start_with_addresses(directory, ADDRESSES, env=settings) as k:
+                    print_all(k)  # on LPT1
                     rows = back_at_menu(k)
                     check("request id" not in "".join(rows),
                           "the spooler's words stay off the screen")
