@@ -2,6 +2,7 @@
 in RETTUNG.KRT (never over a file that is there), nothing is written when nothing changed or
 the user chose to end with item 7, and a print command does not outlive the program."""
 
+import contextlib
 import os
 import signal
 import tempfile
@@ -18,29 +19,23 @@ ENDINGS = (("SIGHUP", lambda k: k.signal(signal.SIGHUP)),
            ("Ctrl-C", lambda k: k.press("C-c")))
 
 
+@contextlib.contextmanager
 def started(directory):
-    k = Krt(cwd=directory)
-    try:
-        k.start()
+    """The program in `directory`, its start screen shown."""
+    with Krt(cwd=directory) as k:
         k.wait_for("Version 3.3")
-    except BaseException:
-        k.close()
-        raise
-    return k
+        yield k
 
 
 class RescueTest(unittest.TestCase):
     def test_every_unchosen_ending_rescues_two_typed_addresses(self):
         for name, end in ENDINGS:
             with self.subTest(name), tempfile.TemporaryDirectory() as directory:
-                k = started(directory)
-                try:
+                with started(directory) as k:
                     type_addresses(k, TWO)
                     end(k)
                     code = k.wait_exit()
                     rows = k.screen()
-                finally:
-                    k.close()
                 check(code != 0, f"{name}: the program reports that it did not end normally")
                 check(os.listdir(directory) == ["RETTUNG.KRT"],
                       f"{name}: one new file, RETTUNG.KRT: {os.listdir(directory)}")
@@ -55,14 +50,11 @@ class RescueTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as directory:
             earlier = os.path.join(directory, "RETTUNG.KRT")
             write_file(earlier, b"Frueher\r\n")
-            k = started(directory)
-            try:
+            with started(directory) as k:
                 type_addresses(k, TWO)
                 k.signal(signal.SIGTERM)
                 k.wait_exit()
                 rows = k.screen()
-            finally:
-                k.close()
             check(read_file(earlier) == b"Frueher\r\n", "RETTUNG.KRT keeps its bytes")
             check(sorted(os.listdir(directory)) == ["RETTUNG.KRT", "RETTUNG1.KRT"],
                   f"the next free name is taken: {sorted(os.listdir(directory))}")
@@ -74,36 +66,24 @@ class RescueTest(unittest.TestCase):
     def test_nothing_is_written_when_nothing_changed_or_the_user_chose_to_end(self):
         with tempfile.TemporaryDirectory() as directory:
             write_file(os.path.join(directory, "ADR.KRT"), address_file(TWO))
-            k = started(directory)  # nothing typed
-            try:
+            with started(directory) as k:  # nothing typed
                 k.signal(signal.SIGTERM)
                 k.wait_exit()
-            finally:
-                k.close()
-            k = started(directory)  # a file loaded and left as it was
-            try:
+            with started(directory) as k:  # a file loaded and left as it was
                 load(k, "adr")
                 k.signal(signal.SIGHUP)
                 k.wait_exit()
-            finally:
-                k.close()
-            k = started(directory)  # typed and saved
-            try:
+            with started(directory) as k:  # typed and saved
                 type_addresses(k, TWO[:1])
                 save_as(k, "neu", bar_moves=4)
                 k.press("C-c")
                 k.wait_exit()
-            finally:
-                k.close()
-            k = started(directory)  # typed, and item 7 chosen
-            try:
+            with started(directory) as k:  # typed, and item 7 chosen
                 type_addresses(k, TWO)
                 for _ in range(5):
                     k.press("Down")
                 k.press("Enter")
                 code = k.wait_exit()
-            finally:
-                k.close()
             check(code == 0, f"item 7 ends normally, status {code}")
             check(sorted(os.listdir(directory)) == ["ADR.KRT", "NEU.KRT"],
                   f"no rescue file: {sorted(os.listdir(directory))}")
