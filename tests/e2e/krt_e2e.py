@@ -222,12 +222,9 @@ class Krt(Started):
     def wait_exit(self, timeout=10):
         """The exit status of the program once it ended (128+N when signal N ended it)."""
         path = self._file("status")
-        deadline = time.monotonic() + timeout
-        while not os.path.exists(path):
-            if time.monotonic() > deadline:
-                raise AssertionError("the program did not end; the screen:\n" +
-                                     format_screen(self.screen()))
-            time.sleep(0.02)
+        if not poll(lambda: os.path.exists(path), timeout):
+            raise AssertionError("the program did not end; the screen:\n" +
+                                 format_screen(self.screen()))
         with open(path) as f:
             return int(f.read().strip())
 
@@ -317,6 +314,17 @@ def _apply_sgr(parameters, fg, bg, blink):
             i += 4
         i += 1
     return fg, bg, blink
+
+
+def poll(condition, timeout=10, interval=0.02):
+    """condition()'s first true value, asked every `interval` seconds; once `timeout` seconds
+    have passed, its last value, which is false."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(interval)
 
 
 def format_screen(rows):
@@ -553,12 +561,11 @@ def small_filesystem(size):
 
 def unmount(directory):
     """Unmounts once the program, whose working directory it is, has gone."""
-    deadline = time.monotonic() + 10
-    while subprocess.run(["umount", directory], capture_output=True).returncode != 0:
-        if time.monotonic() > deadline:
-            subprocess.run(["umount", "-l", directory], check=True)
-            return
-        time.sleep(0.05)
+    def unmounted():
+        return subprocess.run(["umount", directory], capture_output=True).returncode == 0
+
+    if not poll(unmounted, interval=0.05):
+        subprocess.run(["umount", "-l", directory], check=True)
 
 
 def fill(path, pages_left):
@@ -582,13 +589,11 @@ def fill(path, pages_left):
 
 def wait_stopped(pid, timeout=10):
     """Waits until the process `pid` is stopped (Ctrl-Z, SIGSTOP)."""
-    deadline = time.monotonic() + timeout
-    while True:
+    def stopped():
         with open(f"/proc/{pid}/stat") as f:
-            if f.read().rsplit(")", 1)[1].split()[0] in ("T", "t"):
-                return
-        check(time.monotonic() < deadline, "the program did not stop")
-        time.sleep(0.01)
+            return f.read().rsplit(")", 1)[1].split()[0] in ("T", "t")
+
+    check(poll(stopped, timeout, interval=0.01), "the program did not stop")
 
 
 def peak_memory_kib(pid):
@@ -628,10 +633,7 @@ def process_group(pgid):
 
 def wait_for_child_processes(pid, timeout=10):
     """The children of `pid` once there is one, or [] after `timeout` seconds."""
-    deadline = time.monotonic() + timeout
-    while not child_processes(pid) and time.monotonic() < deadline:
-        time.sleep(0.02)
-    return child_processes(pid)
+    return poll(lambda: child_processes(pid), timeout)
 
 
 def kill_process_groups(groups):

@@ -6,11 +6,10 @@ import contextlib
 import os
 import signal
 import tempfile
-import time
 import unittest
 
 from krt_e2e import (Krt, address_file, check, format_screen, kill_process_groups, load, main,
-                     print_all, process_group, read_file, save_as, start_with_addresses,
+                     poll, print_all, process_group, read_file, save_as, start_with_addresses,
                      type_addresses, wait_for_child_processes, write_file)
 
 TWO = [["Meier", "Hans", "Weg 1", "12345 Ort", "0123"], ["Müller", "Jürgen", "", "", ""]]
@@ -102,9 +101,7 @@ class PrintCommandEndingTest(unittest.TestCase):
                     check(len(commands) == 1, f"one print command runs: {commands}")
                     k.signal(signal.SIGTERM)
                     k.wait_exit()
-                    deadline = time.monotonic() + 5
-                    while process_group(commands[0]) and time.monotonic() < deadline:
-                        time.sleep(0.05)
+                    poll(lambda: not process_group(commands[0]), timeout=5, interval=0.05)
                     left = process_group(commands[0])
             finally:
                 kill_process_groups(commands)

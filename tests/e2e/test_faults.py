@@ -13,8 +13,8 @@ import time
 import unittest
 
 from krt_e2e import (PAGE, PRINTER_NOTICE, SHELL_MARKER, Krt, address_file, back_at_menu, check,
-                     enter_save_name, fill, format_screen, load, main, open_print_box, print_all,
-                     printout, read_file, read_until_end, skip, small_filesystem,
+                     enter_save_name, fill, format_screen, load, main, open_print_box, poll,
+                     print_all, printout, read_file, read_until_end, skip, small_filesystem,
                      start_with_addresses, type_addresses, wait_stopped, write_file)
 
 MEIER = ["Meier", "Hans", "Hauptstraße 1", "12345 Köln", "0221 123"]
@@ -85,7 +85,6 @@ def leave_in_the_middle(k, fd, at_least):
 def wait_until_the_program_lets_go(k, fifo):
     """Waits until the program no longer holds the FIFO open: it met the broken pipe."""
     pid, target = k.pid(), os.path.realpath(fifo)
-    deadline = time.monotonic() + 10
 
     def holds_fifo():
         try:
@@ -98,10 +97,11 @@ def wait_until_the_program_lets_go(k, fifo):
                     return True
         return False
 
-    while holds_fifo():
+    def let_go():
         check(running(k), "the program ended when the reader left")
-        check(time.monotonic() < deadline, "the program still writes to a FIFO without reader")
-        time.sleep(0.02)
+        return not holds_fifo()
+
+    check(poll(let_go), "the program still writes to a FIFO without reader")
 
 
 @contextlib.contextmanager

@@ -12,7 +12,7 @@ import time
 import unittest
 from unittest import mock
 
-from krt_e2e import (Started, back_at_menu, check, main, print_all, printout, skip,
+from krt_e2e import (Started, back_at_menu, check, main, poll, print_all, printout, skip,
                      start_with_addresses)
 
 CUPSD = "/usr/sbin/cupsd"
@@ -123,14 +123,10 @@ class PrivateCups(Started):
         check(result.returncode == 0, f"lpadmin -d failed: {result.stderr}")
 
     def wait_for_completed_job(self, timeout=30):
-        deadline = time.monotonic() + timeout
-        while True:
-            if self.run("lpstat", "-W", "completed", "-o").stdout.strip():
-                return
-            if time.monotonic() > deadline:
-                queue = self.run("lpstat", "-o").stdout
-                raise AssertionError(f"no job completed; queued: {queue!r}" + self.log())
-            time.sleep(0.1)
+        if not poll(lambda: self.run("lpstat", "-W", "completed", "-o").stdout.strip(), timeout,
+                    interval=0.1):
+            queue = self.run("lpstat", "-o").stdout
+            raise AssertionError(f"no job completed; queued: {queue!r}" + self.log())
 
     def log(self):
         text = ""
