@@ -5,10 +5,10 @@ import os
 import signal
 import subprocess
 import tempfile
-import time
 import unittest
 
-from krt_e2e import Krt, SHELL_MARKER, binary_path, check, format_screen, main, wait_stopped
+from krt_e2e import (Krt, SHELL_MARKER, binary_path, check, format_screen, main,
+                     wait_for_child_processes, wait_stopped)
 
 NOTICE = "Bitte auf 80x25 vergrößern"
 
@@ -42,14 +42,9 @@ done
 
 def child_of(pid):
     """The one child process of `pid`."""
-    deadline = time.monotonic() + 10
-    while True:
-        with open(f"/proc/{pid}/task/{pid}/children") as f:
-            children = f.read().split()
-        if children:
-            return int(children[0])
-        check(time.monotonic() < deadline, "the shell started no program")
-        time.sleep(0.01)
+    children = wait_for_child_processes(pid)
+    check(children, "the shell started no program")
+    return children[0]
 
 
 def open_entry_form(k):
