@@ -119,8 +119,9 @@ class ListingTest(unittest.TestCase):
             with Krt(cwd=directory) as k:
                 k.wait_for("Version 3.3")
                 k.press("Enter")
-                rows = k.wait_for("Dateiname:")
-                time.sleep(0.2)
+                k.wait_for("Dateiname:")
+                # The cursor is shown at the input line once the rest of the dialog is drawn.
+                k.wait_until(lambda _: k.cursor_visible(), what="the cursor on the input line")
                 rows = k.screen()
                 check(frame_is_whole(rows), "the frame is whole:\n" + format_screen(rows))
                 listed = [rows[r][LEFT + 1:RIGHT - 1].strip() for r in range(8, 14)]
