@@ -362,6 +362,19 @@ def read_file(path):
         return f.read()
 
 
+def sparse_file(path, size, head=b""):
+    """A file of `size` bytes, `head` and then NUL bytes, that takes almost no room; skips the
+    test where the file system cannot hold it so."""
+    try:
+        with open(path, "wb") as f:
+            f.write(head)
+            f.truncate(size)
+    except OSError as error:
+        skip(f"this file system holds no sparse file of {size} bytes: {error}")
+    if os.stat(path).st_blocks * 512 > 64 << 20:
+        skip("this file system does not keep the file sparse")
+
+
 # --- the menu and its dialogs --------------------------------------------------------------
 
 # The main menu's items: each text and the column where it starts in the main window, which

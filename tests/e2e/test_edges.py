@@ -11,7 +11,7 @@ import unittest
 
 from krt_e2e import (PRINTER_NOTICE, address_file, binary_path, check, fill, format_screen, main,
                      open_save_dialog, peak_memory_kib, print_all, read_file, save_as, skip,
-                     small_filesystem, start_with_addresses, write_file)
+                     small_filesystem, sparse_file, start_with_addresses, write_file)
 
 OLD = [["Alt", "Anna", "Altweg 1", "11111 Altstadt", "0111"]]
 NEW = [["Neu", "Nina", "Neuweg 2", "22222 Neustadt", "0222"]]
@@ -109,14 +109,7 @@ class SaveTest(unittest.TestCase):
         size = 100 << 30
         with tempfile.TemporaryDirectory() as directory:
             huge = os.path.join(directory, "HUGE.KRT")
-            try:
-                with open(huge, "wb") as f:
-                    f.write(address_file(OLD))
-                    f.truncate(size)
-            except OSError as error:
-                skip(f"this file system holds no sparse file of 100 GB: {error}")
-            if os.stat(huge).st_blocks * 512 > 64 << 20:
-                skip("this file system does not keep the file sparse")
+            sparse_file(huge, size, head=address_file(OLD))
             with start_with_new_addresses(directory) as k:
                 started = time.monotonic()
                 rows = save_as(k, "huge", bar_moves=5, replace=True)

@@ -9,24 +9,13 @@ import unittest
 
 from krt_e2e import (PRINTER_NOTICE, Krt, address_file, check, format_screen,
                      kill_process_groups, load, main, peak_memory_kib, print_all, process_group,
-                     read_file, save_as, skip, start_with_addresses, wait_for_child_processes,
-                     write_file)
+                     read_file, save_as, sparse_file, start_with_addresses,
+                     wait_for_child_processes, write_file)
 
 ONE = [["Ebert", "Eva", "Eichenweg 5", "55555 Emden", "0555"]]
 
 # The load dialog's window on the screen: columns 5 to 76, rows 4 to 20 (1-based).
 LEFT, RIGHT, TOP, BOTTOM = 5, 76, 4, 20
-
-
-def sparse_file(path, size):
-    """A file of `size` NUL bytes that takes no room; skips where the file system cannot."""
-    try:
-        with open(path, "wb") as f:
-            f.truncate(size)
-    except OSError as error:
-        skip(f"this file system holds no sparse file of {size} bytes: {error}")
-    if os.stat(path).st_blocks * 512 > 64 << 20:
-        skip("this file system does not keep the file sparse")
 
 
 def frame_is_whole(rows):
