@@ -125,53 +125,53 @@ class FaultsTest(unittest.TestCase):
         # Each file here fits in one page: with none free the new file cannot be written. (With
         # one free it can, and the old file itself becomes MEIER.BAK: test_edges.py.)
         old, old_backup = address_file([MEIER, SCHULZ]), address_file([ADLER])
-        for pages_left, message in ((0, "Datenträger voll: nicht gespeichert."),):
-            with small_filesystem(64 * 1024) as directory:
-                write_file(os.path.join(directory, "MEIER.KRT"), old)
-                write_file(os.path.join(directory, "MEIER.BAK"), old_backup)
-                filler = os.path.join(directory, "filler")
-                fill(filler, pages_left)
-                files = sorted(os.listdir(directory))
-                with Krt(cwd=directory) as k:
-                    k.wait_for("Version 3.3")
-                    load(k, "meier", 2)
-                    type_addresses(k, [NEW], held=2)
-                    enter_save_name(k, "meier", bar_moves=4, exists=True)
-                    k.press("j")
-                    k.wait_for(message)
-                    k.wait_until(lambda rows: message not in "".join(rows)
-                                 and "Dateiname: " in "".join(rows), timeout=6,
-                                 what=f"{message!r} to go and the name prompt to come back")
-                    check(read_file(os.path.join(directory, "MEIER.KRT")) == old,
-                          f"{message}: MEIER.KRT is changed")
-                    check(read_file(os.path.join(directory, "MEIER.BAK")) == old_backup,
-                          f"{message}: MEIER.BAK is changed")
-                    check(sorted(os.listdir(directory)) == files,
-                          f"{message}: files now {sorted(os.listdir(directory))}, before {files}")
+        message = "Datenträger voll: nicht gespeichert."
+        with small_filesystem(64 * 1024) as directory:
+            write_file(os.path.join(directory, "MEIER.KRT"), old)
+            write_file(os.path.join(directory, "MEIER.BAK"), old_backup)
+            filler = os.path.join(directory, "filler")
+            fill(filler, 0)
+            files = sorted(os.listdir(directory))
+            with Krt(cwd=directory) as k:
+                k.wait_for("Version 3.3")
+                load(k, "meier", 2)
+                type_addresses(k, [NEW], held=2)
+                enter_save_name(k, "meier", bar_moves=4, exists=True)
+                k.press("j")
+                k.wait_for(message)
+                k.wait_until(lambda rows: message not in "".join(rows)
+                             and "Dateiname: " in "".join(rows), timeout=6,
+                             what=f"{message!r} to go and the name prompt to come back")
+                check(read_file(os.path.join(directory, "MEIER.KRT")) == old,
+                      f"{message}: MEIER.KRT is changed")
+                check(read_file(os.path.join(directory, "MEIER.BAK")) == old_backup,
+                      f"{message}: MEIER.BAK is changed")
+                check(sorted(os.listdir(directory)) == files,
+                      f"{message}: files now {sorted(os.listdir(directory))}, before {files}")
 
-                    k.type("*")
-                    k.press("Enter")
-                    rows = k.wait_for("Aktuelle Datei : MEIER.KRT        Einträge : 3")
-                    check("Speichern der Adressen" not in "".join(rows) and
-                          "K.R.T. abschließen" in "".join(rows),
-                          f"{message}: back at the menu:\n" + format_screen(rows))
+                k.type("*")
+                k.press("Enter")
+                rows = k.wait_for("Aktuelle Datei : MEIER.KRT        Einträge : 3")
+                check("Speichern der Adressen" not in "".join(rows) and
+                      "K.R.T. abschließen" in "".join(rows),
+                      f"{message}: back at the menu:\n" + format_screen(rows))
 
-                    os.unlink(filler)  # room again: the same save now succeeds
-                    k.press("Enter")  # the bar stayed on item 6
-                    k.wait_for("< Speichern der Adressen >")
-                    k.type("meier")
-                    k.press("Enter")
-                    k.wait_for("<J/N>?")
-                    k.press("j")
-                    k.wait_until(lambda rows: "Speichern der Adressen" not in "".join(rows),
-                                 what="the dialog to close after saving")
-                    check(running(k), f"{message}: the program is still running")
-                check(read_file(os.path.join(directory, "MEIER.KRT")) ==
-                      address_file([MEIER, SCHULZ, NEW]), f"{message}: the later save wrote the file")
-                check(read_file(os.path.join(directory, "MEIER.BAK")) == old,
-                      f"{message}: the later save kept the old file as MEIER.BAK")
-                check(sorted(os.listdir(directory)) == ["MEIER.BAK", "MEIER.KRT"],
-                      f"{message}: no temporary file left: {sorted(os.listdir(directory))}")
+                os.unlink(filler)  # room again: the same save now succeeds
+                k.press("Enter")  # the bar stayed on item 6
+                k.wait_for("< Speichern der Adressen >")
+                k.type("meier")
+                k.press("Enter")
+                k.wait_for("<J/N>?")
+                k.press("j")
+                k.wait_until(lambda rows: "Speichern der Adressen" not in "".join(rows),
+                             what="the dialog to close after saving")
+                check(running(k), f"{message}: the program is still running")
+            check(read_file(os.path.join(directory, "MEIER.KRT")) ==
+                  address_file([MEIER, SCHULZ, NEW]), f"{message}: the later save wrote the file")
+            check(read_file(os.path.join(directory, "MEIER.BAK")) == old,
+                  f"{message}: the later save kept the old file as MEIER.BAK")
+            check(sorted(os.listdir(directory)) == ["MEIER.BAK", "MEIER.KRT"],
+                  f"{message}: no temporary file left: {sorted(os.listdir(directory))}")
 
     def test_a_save_onto_a_write_protected_disk_is_refused_and_the_addresses_stay(self):
         # Root may write anywhere on a writable file system; a read-only mount refuses even root.
