@@ -9,8 +9,8 @@ import tempfile
 import time
 import unittest
 
-from krt_e2e import (PRINTER_NOTICE, address_file, binary_path, check, fill, format_screen, main,
-                     open_save_dialog, peak_memory_kib, print_all, read_file, save_as, skip,
+from krt_e2e import (PRINTER_NOTICE, address_file, binary_path, check, enter_save_name, fill,
+                     format_screen, main, peak_memory_kib, print_all, read_file, save_as, skip,
                      small_filesystem, sparse_file, start_with_addresses, write_file)
 
 OLD = [["Alt", "Anna", "Altweg 1", "11111 Altstadt", "0111"]]
@@ -153,10 +153,7 @@ class FullDiskTest(unittest.TestCase):
             with start_with_new_addresses(directory) as k:
                 fill(os.path.join(directory, "filler"), 0)
                 files = sorted(os.listdir(directory))
-                open_save_dialog(k, bar_moves=5)
-                k.type("meier")
-                k.press("Enter")
-                k.wait_for("<J/N>?")
+                enter_save_name(k, "meier", bar_moves=5, exists=True)
                 k.press("j")
                 k.wait_for(message)
             for name in ("MEIER.KRT", "AUCH.KRT"):

@@ -30,6 +30,15 @@ def running(k):
 
 # --- a full disk ---------------------------------------------------------------------------
 
+def save_one_more_over_meier(k):
+    """Loads MEIER.KRT with its two addresses, adds NEW and saves over MEIER.KRT, answering j."""
+    k.wait_for("Version 3.3")
+    load(k, "meier", 2)
+    type_addresses(k, [NEW], held=2)
+    enter_save_name(k, "meier", bar_moves=4, exists=True)
+    k.press("j")
+
+
 def remount(directory, mode):
     result = subprocess.run(["mount", "-o", f"remount,{mode}", directory], capture_output=True,
                             text=True)
@@ -133,11 +142,7 @@ class FaultsTest(unittest.TestCase):
             fill(filler, 0)
             files = sorted(os.listdir(directory))
             with Krt(cwd=directory) as k:
-                k.wait_for("Version 3.3")
-                load(k, "meier", 2)
-                type_addresses(k, [NEW], held=2)
-                enter_save_name(k, "meier", bar_moves=4, exists=True)
-                k.press("j")
+                save_one_more_over_meier(k)
                 k.wait_for(message)
                 k.wait_until(lambda rows: message not in "".join(rows)
                              and "Dateiname: " in "".join(rows), timeout=6,
@@ -157,11 +162,7 @@ class FaultsTest(unittest.TestCase):
                       f"{message}: back at the menu:\n" + format_screen(rows))
 
                 os.unlink(filler)  # room again: the same save now succeeds
-                k.press("Enter")  # the bar stayed on item 6
-                k.wait_for("< Speichern der Adressen >")
-                k.type("meier")
-                k.press("Enter")
-                k.wait_for("<J/N>?")
+                enter_save_name(k, "meier", bar_moves=0, exists=True)  # the bar stayed on item 6
                 k.press("j")
                 k.wait_until(lambda rows: "Speichern der Adressen" not in "".join(rows),
                              what="the dialog to close after saving")
@@ -181,11 +182,7 @@ class FaultsTest(unittest.TestCase):
             remount(directory, "ro")
             try:
                 with Krt(cwd=directory) as k:
-                    k.wait_for("Version 3.3")
-                    load(k, "meier", 2)
-                    type_addresses(k, [NEW], held=2)
-                    enter_save_name(k, "meier", bar_moves=4, exists=True)
-                    k.press("j")
+                    save_one_more_over_meier(k)
                     k.wait_for("Schreibschutz: nicht gespeichert.")
                     k.wait_for("Dateiname: ")
                     k.type("*")
