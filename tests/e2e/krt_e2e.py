@@ -498,6 +498,17 @@ def open_print_box(k, bar_moves=4):
     k.wait_for("< Druckmenü >")
 
 
+@contextlib.contextmanager
+def start_with_a_fifo_printer(addresses):
+    """Krt with `addresses` loaded and LPT1 on a new FIFO, in a directory of its own; yields the
+    program and the FIFO's path. The bar is on item 1."""
+    with tempfile.TemporaryDirectory() as directory:
+        fifo = os.path.join(directory, "printer")
+        os.mkfifo(fifo)
+        with start_with_addresses(directory, addresses, env={"KRT_LPT1": fifo}) as k:
+            yield k, fifo
+
+
 def print_all(k, bar_moves=4):
     """The print box, LPT1 where its bar starts, and j to the question: print all."""
     open_print_box(k, bar_moves)

@@ -15,7 +15,7 @@ import unittest
 from krt_e2e import (PAGE, PRINTER_NOTICE, SHELL_MARKER, Krt, address_file, back_at_menu, check,
                      enter_save_name, fill, format_screen, load, main, open_print_box, poll,
                      print_all, printout, read_file, read_until_end, skip, small_filesystem,
-                     start_with_addresses, type_addresses, wait_stopped, write_file)
+                     start_with_a_fifo_printer, type_addresses, wait_stopped, write_file)
 
 MEIER = ["Meier", "Hans", "Hauptstraße 1", "12345 Köln", "0221 123"]
 SCHULZ = ["Schulz", "Grete", "Am Hang 7", "99999 Öhringen", ""]
@@ -117,16 +117,13 @@ def wait_until_the_program_lets_go(k, fifo):
 def printing_all_to_a_fifo(addresses):
     """The program with LPT1 on a FIFO and the addresses loaded, the print-all run chosen;
     yields the program and the FIFO's reader, which is already open."""
-    with tempfile.TemporaryDirectory() as directory:
-        fifo = os.path.join(directory, "printer")
-        os.mkfifo(fifo)
-        with start_with_addresses(directory, addresses, env={"KRT_LPT1": fifo}) as k:
-            open_print_box(k)
-            k.press("Enter")
-            k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
-            reader = open_reader(fifo)
-            k.press("j")
-            yield k, reader, fifo
+    with start_with_a_fifo_printer(addresses) as (k, fifo):
+        open_print_box(k)
+        k.press("Enter")
+        k.wait_for("Möchten Sie alle Adressen drucken <J/N> ?")
+        reader = open_reader(fifo)
+        k.press("j")
+        yield k, reader, fifo
 
 
 class FaultsTest(unittest.TestCase):

@@ -8,7 +8,8 @@ import time
 import unittest
 
 from krt_e2e import (PRINTER_NOTICE, back_at_menu, check, format_screen, main, open_print_box,
-                     print_all, printout, read_until_end, start_with_addresses)
+                     print_all, printout, read_until_end, start_with_a_fifo_printer,
+                     start_with_addresses)
 
 ADDRESSES = [
     ["Müller", "Jürgen", "Bahnhofstraße 22", "80331 München", "089 98765"],
@@ -28,41 +29,35 @@ def write_stand_in_lp(directory, body):
 
 class PrintTest(unittest.TestCase):
     def test_fifo_without_reader_blinks_then_prints_when_a_reader_comes(self):
-        with tempfile.TemporaryDirectory() as directory:
-            fifo = os.path.join(directory, "printer")
-            os.mkfifo(fifo)
-            with start_with_addresses(directory, ADDRESSES, env={"KRT_LPT1": fifo}) as k:
-                print_all(k)
-                rows = k.wait_for(PRINTER_NOTICE)
-                check(rows[10][26:47] == PRINTER_NOTICE,
-                      "notice at (10,3) of the print window:\n" + format_screen(rows))
-                k.wait_until(lambda _: k.cell_style(27, 11) == (7, 0, True),
-                             what="the notice blinking in light grey on black")
-                time.sleep(0.5)  # the program keeps waiting, without a reader, and stays responsive
-                check(PRINTER_NOTICE in "".join(k.screen()), "the notice stays while nobody reads")
+        with start_with_a_fifo_printer(ADDRESSES) as (k, fifo):
+            print_all(k)
+            rows = k.wait_for(PRINTER_NOTICE)
+            check(rows[10][26:47] == PRINTER_NOTICE,
+                  "notice at (10,3) of the print window:\n" + format_screen(rows))
+            k.wait_until(lambda _: k.cell_style(27, 11) == (7, 0, True),
+                         what="the notice blinking in light grey on black")
+            time.sleep(0.5)  # the program keeps waiting, without a reader, and stays responsive
+            check(PRINTER_NOTICE in "".join(k.screen()), "the notice stays while nobody reads")
 
-                reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
-                try:
-                    received = read_until_end(reader)
-                finally:
-                    os.close(reader)
-                back_at_menu(k)
-                check(received == printout(ADDRESSES),
-                      f"received {received!r}\nexpected {printout(ADDRESSES)!r}")
+            reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+            try:
+                received = read_until_end(reader)
+            finally:
+                os.close(reader)
+            back_at_menu(k)
+            check(received == printout(ADDRESSES),
+                  f"received {received!r}\nexpected {printout(ADDRESSES)!r}")
 
     def test_escape_on_the_notice_returns_to_the_menu_with_the_addresses_kept(self):
-        with tempfile.TemporaryDirectory() as directory:
-            fifo = os.path.join(directory, "printer")
-            os.mkfifo(fifo)
-            with start_with_addresses(directory, ADDRESSES, env={"KRT_LPT1": fifo}) as k:
-                print_all(k)
-                k.wait_for(PRINTER_NOTICE)
-                k.press("Escape")
-                rows = back_at_menu(k)
-                check("Einträge : 2" in "".join(rows), "the addresses are still held:\n" +
-                      format_screen(rows))
-                k.press("Down", "Enter")  # the bar stayed on item 5; the program still answers
-                k.wait_for("Speichern der Adressen")
+        with start_with_a_fifo_printer(ADDRESSES) as (k, _):
+            print_all(k)
+            k.wait_for(PRINTER_NOTICE)
+            k.press("Escape")
+            rows = back_at_menu(k)
+            check("Einträge : 2" in "".join(rows), "the addresses are still held:\n" +
+                  format_screen(rows))
+            k.press("Down", "Enter")  # the bar stayed on item 5; the program still answers
+            k.wait_for("Speichern der Adressen")
 
     def test_com2_prints_into_a_regular_file(self):
         with tempfile.TemporaryDirectory() as directory:
