@@ -8,7 +8,8 @@ import subprocess
 import tempfile
 import unittest
 
-from krt_e2e import Krt, check, format_screen, main, sgr_codes, skip, styled_cells
+from krt_e2e import (Krt, check, fill_form, format_screen, load, main, read_file, save_as,
+                     sgr_codes, skip, styled_cells, write_file)
 
 # The first two menu items: their first cells, (column, row).
 ITEM_1 = (27, 7)
@@ -81,15 +82,10 @@ class TerminalOutputTest(unittest.TestCase):
 
     def test_a_byte_7_in_an_address_rings_the_bell(self):
         with tempfile.TemporaryDirectory() as directory:
-            with open(os.path.join(directory, "BELL.KRT"), "wb") as f:
-                f.write(b"Kling\x07\r\n\r\n\r\n\r\n\r\n")
+            write_file(os.path.join(directory, "BELL.KRT"), b"Kling\x07\r\n\r\n\r\n\r\n\r\n")
             with Krt(cwd=directory) as k:
                 k.wait_for("Version 3.3")
-                k.press("Enter")
-                k.wait_for("Dateiname")
-                k.type("bell")
-                k.press("Enter")
-                k.wait_for("Einträge : 1")
+                load(k, "bell", 1)
                 check(not k.bell_rung(), "no bell before the address is shown")
                 k.press("Down", "Down", "Enter")
                 k.wait_for("Sollen alle Adressen gezeigt werden <J/N>?")
@@ -117,22 +113,10 @@ class TerminalOutputTest(unittest.TestCase):
                 k.press("Down", "Enter")
                 k.wait_for("Satznummer : 1")
                 k.send_bytes(b"M\xfcller")  # what a Latin-1 keyboard sends
-                for _ in range(5):
-                    k.press("Enter")
-                k.wait_for("Eingabe wiederholen")
-                k.press("n")
-                k.wait_for("Weitere Adresseneingabe")
-                k.press("n")
+                fill_form(k, [""] * 5, more=False)  # the name as sent, the rest left empty
                 k.wait_for("ge : 1")
-                for _ in range(4):
-                    k.press("Down")
-                k.press("Enter")
-                k.wait_for("Speichern der Adressen")
-                k.type("latin")
-                k.press("Enter")
-                k.wait_for("LATIN.KRT")
-            with open(os.path.join(directory, "LATIN.KRT"), "rb") as f:
-                saved = f.read()
+                save_as(k, "latin", bar_moves=4)
+            saved = read_file(os.path.join(directory, "LATIN.KRT"))
             want = b"M\x81ller\r\n" + b"\r\n" * 4
             check(saved == want, f"LATIN.KRT holds {saved!r}, want {want!r}")
 
