@@ -12,11 +12,10 @@ import unittest
 import xml.etree.ElementTree as ET
 import zipfile
 
-from krt_e2e import address_file, read_file, skip, write_file
+from krt_e2e import REPO, address_file, main, read_file, skip, write_file
 
-TOOL = os.path.abspath(os.environ.get("KRT_CONVERT", "build/krt-convert"))
-FIXTURES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tools",
-                        "fixtures")
+TOOL = os.path.abspath(os.environ.get("KRT_CONVERT") or os.path.join(REPO, "build", "krt-convert"))
+FIXTURES = os.path.join(REPO, "tests", "tools", "fixtures")
 
 # Two addresses as the program saves them: code page 437, CR LF after every line.
 KRT = ("M\u00fcller\r\nJ\u00fcrgen\r\nSchlo\u00dfallee 12\r\n40213 D\u00fcsseldorf\r\n"
@@ -317,4 +316,4 @@ class ConvertTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main()
