@@ -1,10 +1,10 @@
 #!/bin/sh
-# Renders each manual page with groff as man(1) would for a UTF-8 terminal and fails on any
-# warning. Usage: check-man-pages.sh PAGE...
+# Renders each manual page, plain or gzipped as installed, with groff as man(1) would for a
+# UTF-8 terminal and fails on any warning. Usage: check-man-pages.sh PAGE...
 set -eu
 failed=0
 for page in "$@"; do
-  warnings=$(groff -man -ww -Tutf8 -z "$page" 2>&1) || failed=1
+  warnings=$({ zcat -f -- "$page" | groff -man -ww -Tutf8 -z; } 2>&1) || failed=1
   if [ -n "$warnings" ]; then
     printf '%s:\n%s\n' "$page" "$warnings"
     failed=1
