@@ -37,8 +37,8 @@ def find_circle(layers):
     def visit(name, trail):
         state[name] = "open"
         for used in layers[name]["uses"]:
-            if state.get(used) == "open":
-                return trail[trail.index(used):] + [used] if used in trail else [name, used]
+            if state.get(used) == "open":  # the open layers are those on the trail
+                return trail[trail.index(used):] + [used]
             if used not in state:
                 found = visit(used, trail + [used])
                 if found:
