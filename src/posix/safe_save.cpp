@@ -116,18 +116,7 @@ bool TakeOverOwnerAndMode(int fd, const struct stat& old) {
   return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return 0;
-}
-
+// Writes all of `bytes` at `offset`; 0 or an errno.
 int WriteAllAt(int fd, std::string_view bytes, off_t offset) {
   while (!bytes.empty()) {
     const ssize_t count = ::pwrite(fd, bytes.data(), bytes.size(), offset);
@@ -197,8 +186,9 @@ struct WriteSteps {
 };
 constexpr WriteSteps kTargetSteps{IoStep::kWrite, IoStep::kFlush};
 
+// Writes the bytes from the start of the new, empty file.
 IoStatus WriteAndFlush(UniqueFd file, std::string_view bytes, const WriteSteps& steps) {
-  if (const int error = WriteAll(file.Get(), bytes)) {
+  if (const int error = WriteAllAt(file.Get(), bytes, 0)) {
     return Failure(error, kWriteFault, steps.write, "cannot write the new file");
   }
   if (::fsync(file.Get()) != 0) {
@@ -366,7 +356,7 @@ IoStatus RewriteInPlace(const fs::path& file, const struct stat& old, const fs::
   IoStatus written;
   if (::ftruncate(target.Get(), 0) != 0) {
     written = Failure(errno, kWriteFault, IoStep::kWrite, "cannot empty " + NameOf(file));
-  } else if (const int error = WriteAll(target.Get(), bytes)) {
+  } else if (const int error = WriteAllAt(target.Get(), bytes, 0)) {
     written = Failure(error, kWriteFault, IoStep::kWrite, "cannot write " + NameOf(file));
   } else if (::fsync(target.Get()) != 0) {
     written = Failure(errno, kWriteFault, IoStep::kFlush, "cannot flush " + NameOf(file));
