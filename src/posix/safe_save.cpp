@@ -179,23 +179,16 @@ void SyncDirectory(const fs::path& directory) {
   if (handle.Valid()) (void)::fsync(handle.Get());
 }
 
-// The steps of writing one new file, named for the failure they report.
-struct WriteSteps {
-  IoStep write;
-  IoStep flush;
-};
-constexpr WriteSteps kTargetSteps{IoStep::kWrite, IoStep::kFlush};
-
 // Writes the bytes from the start of the new, empty file.
-IoStatus WriteAndFlush(UniqueFd file, std::string_view bytes, const WriteSteps& steps) {
+IoStatus WriteAndFlush(UniqueFd file, std::string_view bytes) {
   if (const int error = WriteAllAt(file.Get(), bytes, 0)) {
-    return Failure(error, kWriteFault, steps.write, "cannot write the new file");
+    return Failure(error, kWriteFault, IoStep::kWrite, "cannot write the new file");
   }
   if (::fsync(file.Get()) != 0) {
-    return Failure(errno, kWriteFault, steps.flush, "cannot flush the new file to disk");
+    return Failure(errno, kWriteFault, IoStep::kFlush, "cannot flush the new file to disk");
   }
   if (const int error = file.Close()) {
-    return Failure(error, kWriteFault, steps.flush, "cannot close the new file");
+    return Failure(error, kWriteFault, IoStep::kFlush, "cannot close the new file");
   }
   return {};
 }
@@ -321,7 +314,7 @@ IoStatus SaveNewFile(const fs::path& file, std::string_view bytes) {
   if (!handle.Valid()) return CreateFailure(errno, DirectoryOf(file));
   // mkostemps makes the file for its owner only; a new file gets what the umask allows.
   (void)::fchmod(handle.Get(), 0666 & ~CurrentUmask());
-  if (IoStatus written = WriteAndFlush(std::move(handle), bytes, kTargetSteps); !written.Ok()) {
+  if (IoStatus written = WriteAndFlush(std::move(handle), bytes); !written.Ok()) {
     return written;
   }
   if (IoStatus placed = PlaceUnderNewName(temporary, file); !placed.Ok()) return placed;
@@ -379,7 +372,7 @@ IoStatus ReplaceFile(const fs::path& file, const struct stat& old, const fs::pat
     handle.Reset();
     return RewriteInPlace(file, old, backup, bytes);
   }
-  if (IoStatus written = WriteAndFlush(std::move(handle), bytes, kTargetSteps); !written.Ok()) {
+  if (IoStatus written = WriteAndFlush(std::move(handle), bytes); !written.Ok()) {
     return written;
   }
   return PutInPlaceKeepingBackup(temporary, file, backup);
