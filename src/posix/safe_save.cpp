@@ -379,12 +379,17 @@ IoStatus ReplaceFile(const fs::path& file, const struct stat& old, const fs::pat
 }
 
 // Where the bytes of a save go: the path itself, or the end of the chain of symlinks it
-// starts, which need not exist. 0 or an errno.
-int FollowLinks(fs::path& path) {
+// starts, which need not exist. 0 or an errno; `end` gets the status of the entry found there,
+// nothing where there is none.
+int FollowLinks(fs::path& path, std::optional<struct stat>& end) {
+  end.reset();
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT ? 0 : errno;
-    if (!S_ISLNK(status.st_mode)) return 0;
+    if (!S_ISLNK(status.st_mode)) {
+      end = status;
+      return 0;
+    }
     std::string target(std::max<std::size_t>(static_cast<std::size_t>(status.st_size), 64) + 1,
                        '\0');
     ssize_t length = 0;
@@ -463,20 +468,15 @@ IoStatus SaveSafely(const fs::path& path, const fs::path& backup, std::string_vi
     return SaveNewFile(path, bytes);
   }
   fs::path file = path;
-  if (const int error = FollowLinks(file)) {
+  std::optional<struct stat> old;
+  if (const int error = FollowLinks(file, old)) {
     return Failure(error, kWriteFault, IoStep::kOpen, "cannot follow the link " + name);
   }
   RemoveStaleTemporaries(DirectoryOf(path));
   if (DirectoryOf(file) != DirectoryOf(path)) RemoveStaleTemporaries(DirectoryOf(file));
 
-  struct stat old {};
-  if (::stat(file.c_str(), &old) != 0) {
-    if (errno != ENOENT) {
-      return Failure(errno, kWriteFault, IoStep::kOpen, "cannot examine " + name);
-    }
-    return SaveNewFile(file, bytes);
-  }
-  if (!S_ISREG(old.st_mode)) {
+  if (!old) return SaveNewFile(file, bytes);
+  if (!S_ISREG(old->st_mode)) {
     return IoStatus{kAccessDenied, name + " is not a regular file", IoStep::kOpen};
   }
   // A rename would replace a file the user made read-only; writing it would fail, so the save
@@ -488,7 +488,7 @@ IoStatus SaveSafely(const fs::path& path, const fs::path& backup, std::string_vi
     return IoStatus{kAccessDenied, name + " leads to its own backup " + NameOf(backup),
                     IoStep::kBackup};
   }
-  return ReplaceFile(file, old, backup, bytes);
+  return ReplaceFile(file, *old, backup, bytes);
 }
 
 }  // namespace krt
