@@ -407,10 +407,10 @@ int FollowLinks(fs::path& path, std::optional<struct stat>& end) {
 
 // True when both paths name the same entry of the same directory.
 bool SameEntry(const fs::path& a, const fs::path& b) {
+  if (a.filename() != b.filename()) return false;
   std::error_code error;
-  const fs::path directoryA = fs::weakly_canonical(fs::absolute(DirectoryOf(a)), error);
-  const fs::path directoryB = fs::weakly_canonical(fs::absolute(DirectoryOf(b)), error);
-  return a.filename() == b.filename() && directoryA == directoryB;
+  return fs::weakly_canonical(fs::absolute(DirectoryOf(a)), error) ==
+         fs::weakly_canonical(fs::absolute(DirectoryOf(b)), error);
 }
 
 bool IsRegularTemporary(int directoryFd, const dirent& entry) {
