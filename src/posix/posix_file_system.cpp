@@ -32,13 +32,6 @@ std::string SystemName(std::string_view cp437Name) {
   return Cp437ToUtf8(cp437Name);
 }
 
-bool IsRegularEntry(int directoryFd, const dirent& entry) {
-  if (entry.d_type == DT_REG) return true;
-  if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return false;
-  struct stat status {};
-  return ::fstatat(directoryFd, entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
-}
-
 bool HasAddressFileExtension(std::string_view name) {
   return name.size() > 4 && SameNameIgnoringCase(name.substr(name.size() - 4), ".KRT");
 }
@@ -131,7 +124,7 @@ std::vector<std::string> PosixFileSystem::FindAddressFiles() {
   while (const dirent* entry = directory.Next()) {
     const std::string_view name = entry->d_name;
     if (name.starts_with('.') || !HasAddressFileExtension(name)) continue;
-    if (!IsRegularEntry(directory.Descriptor(), *entry)) continue;
+    if (!directory.IsRegularFile(*entry, /*followLinks=*/true)) continue;
     names.push_back(Utf8ToCp437(name));
   }
   return names;
@@ -146,7 +139,7 @@ IoStatus PosixFileSystem::FindByCaseInsensitiveName(const std::string& name,
   while (const dirent* entry = directory.Next()) {
     const std::string_view candidate = entry->d_name;
     if (!SameNameIgnoringCase(Utf8ToCp437(candidate), name)) continue;
-    if (!IsRegularEntry(directory.Descriptor(), *entry)) continue;
+    if (!directory.IsRegularFile(*entry, /*followLinks=*/true)) continue;
     ++matches;
     systemName = candidate;
   }

@@ -413,13 +413,6 @@ bool SameEntry(const fs::path& a, const fs::path& b) {
          fs::weakly_canonical(fs::absolute(DirectoryOf(b)), error);
 }
 
-bool IsRegularTemporary(int directoryFd, const dirent& entry) {
-  if (entry.d_type != DT_UNKNOWN) return entry.d_type == DT_REG;
-  struct stat status {};
-  return ::fstatat(directoryFd, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-         S_ISREG(status.st_mode);
-}
-
 bool IsAsciiLetterOrDigit(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
@@ -447,7 +440,7 @@ void RemoveStaleTemporaries(const fs::path& directory) {
   if (!entries.IsOpen()) return;
   while (const dirent* entry = entries.Next()) {
     const std::optional<pid_t> owner = TemporaryFileOwner(entry->d_name);
-    if (!owner || !IsRegularTemporary(entries.Descriptor(), *entry)) continue;
+    if (!owner || !entries.IsRegularFile(*entry, /*followLinks=*/false)) continue;
     // EPERM: the process exists, it belongs to another user.
     if (::kill(*owner, 0) != 0 && errno == ESRCH) {
       ::unlinkat(entries.Descriptor(), entry->d_name, 0);
