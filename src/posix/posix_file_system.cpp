@@ -32,6 +32,10 @@ std::string SystemName(std::string_view cp437Name) {
   return Cp437ToUtf8(cp437Name);
 }
 
+IoStatus NotAFileName(const std::string& name) {
+  return IoStatus{kInvalidName, "not a file name: " + SystemName(name), IoStep::kName};
+}
+
 bool HasAddressFileExtension(std::string_view name) {
   return name.size() > 4 && SameNameIgnoringCase(name.substr(name.size() - 4), ".KRT");
 }
@@ -151,9 +155,7 @@ IoStatus PosixFileSystem::FindByCaseInsensitiveName(const std::string& name,
 
 IoStatus PosixFileSystem::OpenToRead(const std::string& name, UniqueFd& file,
                                      std::string& systemName) {
-  if (!IsPlainFileName(name)) {
-    return IoStatus{kInvalidName, "not a file name: " + SystemName(name), IoStep::kName};
-  }
+  if (!IsPlainFileName(name)) return NotAFileName(name);
   systemName = SystemName(name);
   file = UniqueFd(OpenForReading(PathOf(systemName)));
   if (!file.Valid()) {
@@ -210,16 +212,12 @@ bool PosixFileSystem::Exists(const std::string& name) {
 }
 
 IoStatus PosixFileSystem::SaveFile(const std::string& name, std::string_view bytes) {
-  if (!IsPlainFileName(name)) {
-    return IoStatus{kInvalidName, "not a file name: " + SystemName(name), IoStep::kName};
-  }
+  if (!IsPlainFileName(name)) return NotAFileName(name);
   return SaveSafely(PathOf(SystemName(name)), PathOf(SystemName(BackupName(name))), bytes);
 }
 
 IoStatus PosixFileSystem::SaveNewFile(const std::string& name, std::string_view bytes) {
-  if (!IsPlainFileName(name)) {
-    return IoStatus{kInvalidName, "not a file name: " + SystemName(name), IoStep::kName};
-  }
+  if (!IsPlainFileName(name)) return NotAFileName(name);
   return SaveSafely(PathOf(SystemName(name)), PathOf(SystemName(BackupName(name))), bytes,
                     SaveMode::kCreateOnly);
 }
