@@ -102,12 +102,8 @@ class FileSystem {
   // name: a file of that name that is there now, or that appears while saving (another
   // program saving the same name at the same moment), is never replaced. That fails with
   // kFileExists and the step kNameTaken, and nothing is written; the caller can ask the user
-  // and then replace it with SaveFile. This default checks the name just before saving; a
-  // file system that can create a name atomically overrides it.
-  virtual IoStatus SaveNewFile(const std::string& name, std::string_view bytes) {
-    if (Exists(name)) return IoStatus{kFileExists, "the name exists already", IoStep::kNameTaken};
-    return SaveFile(name, bytes);
-  }
+  // and then replace it with SaveFile.
+  virtual IoStatus SaveNewFile(const std::string& name, std::string_view bytes) = 0;
 };
 
 }  // namespace krt

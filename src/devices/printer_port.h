@@ -13,7 +13,7 @@ namespace krt {
 // The printer cannot take the line now; nothing of it was taken, so it can be sent again.
 constexpr int kPrinterNotReady = 160;
 // The destination cannot take output at all (a print command that does not run, a path that
-// can never be written, such as a directory); trying again cannot help. The channel's Close
+// can never be written, such as a directory); trying again cannot help. Closing the channel
 // says why.
 constexpr int kPrinterFailed = 162;
 
@@ -25,17 +25,16 @@ class PrinterChannel {
   // Sends the text and CR LF without blocking. Code 0 when the channel took the whole line;
   // kPrinterNotReady or kPrinterFailed when it took none of it.
   virtual IoStatus WriteTextLine(std::string_view cp437) = 0;
-  // Sends what is held back and closes. A failure, also an earlier one of the destination,
-  // comes with a German text for the user in `detail`, in UTF-8 (it may quote the system).
-  // It waits, a bounded time, for the destination to take the rest and for a print command to
-  // end, and stops a command that does not.
-  virtual IoStatus Close() = 0;
-  // Closing without waiting, for a dialog that reads keys meanwhile: each call does what can
-  // be done at once and returns; std::nullopt while the destination still has to take the
-  // rest or a print command is still running, then the result Close would give (the same
-  // result on every later call). Call it repeatedly, with a short key poll between calls; it
-  // gives up by itself after the same bounded time as Close.
-  virtual std::optional<IoStatus> PollClose() { return Close(); }
+  // Sends what is held back and closes, without waiting, for a dialog that reads keys
+  // meanwhile: each call does what can be done at once and returns; std::nullopt while the
+  // destination still has to take the rest or a print command is still running, then the
+  // result (the same result on every later call). A failure, also an earlier one of the
+  // destination, comes with a German text for the user in `detail`, in UTF-8 (it may quote the
+  // system). Call it repeatedly, with a short key poll between calls; it gives up by itself
+  // after a bounded time, and stops a print command that has not ended by then.
+  virtual std::optional<IoStatus> PollClose() = 0;
+  // PollClose until it gives the result, for a caller that reads no keys meanwhile.
+  IoStatus Close();
   // Gives up at once: what is held back is dropped and a print command is stopped (its whole
   // process group: SIGTERM, a short grace, then SIGKILL). Returns at once; PollClose then
   // reports the outcome ("... wurde abgebrochen.") once the command is gone.

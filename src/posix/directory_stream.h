@@ -2,6 +2,8 @@
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -19,6 +21,17 @@ class DirectoryStream {
   bool IsOpen() const { return stream_ != nullptr; }
   const dirent* Next() { return ::readdir(stream_); }
   int Descriptor() const { return ::dirfd(stream_); }
+
+  // True when the entry is a regular file; a symlink counts as what it leads to when
+  // `followLinks`, else never. The entry's type is asked of the file system only where the
+  // directory does not give it.
+  bool IsRegularFile(const dirent& entry, bool followLinks) const {
+    if (entry.d_type == DT_REG) return true;
+    if (entry.d_type != DT_UNKNOWN && !(followLinks && entry.d_type == DT_LNK)) return false;
+    const int flags = followLinks ? 0 : AT_SYMLINK_NOFOLLOW;
+    struct stat status {};
+    return ::fstatat(Descriptor(), entry.d_name, &status, flags) == 0 && S_ISREG(status.st_mode);
+  }
 
  private:
   DIR* stream_;

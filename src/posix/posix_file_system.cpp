@@ -32,11 +32,8 @@ std::string SystemName(std::string_view cp437Name) {
   return Cp437ToUtf8(cp437Name);
 }
 
-bool IsRegularEntry(int directoryFd, const dirent& entry) {
-  if (entry.d_type == DT_REG) return true;
-  if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return false;
-  struct stat status {};
-  return ::fstatat(directoryFd, entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
+IoStatus NotAFileName(const std::string& name) {
+  return IoStatus{kInvalidName, "not a file name: " + SystemName(name), IoStep::kName};
 }
 
 bool HasAddressFileExtension(std::string_view name) {
@@ -131,7 +128,7 @@ std::vector<std::string> PosixFileSystem::FindAddressFiles() {
   while (const dirent* entry = directory.Next()) {
     const std::string_view name = entry->d_name;
     if (name.starts_with('.') || !HasAddressFileExtension(name)) continue;
-    if (!IsRegularEntry(directory.Descriptor(), *entry)) continue;
+    if (!directory.IsRegularFile(*entry, /*followLinks=*/true)) continue;
     names.push_back(Utf8ToCp437(name));
   }
   return names;
@@ -146,7 +143,7 @@ IoStatus PosixFileSystem::FindByCaseInsensitiveName(const std::string& name,
   while (const dirent* entry = directory.Next()) {
     const std::string_view candidate = entry->d_name;
     if (!SameNameIgnoringCase(Utf8ToCp437(candidate), name)) continue;
-    if (!IsRegularEntry(directory.Descriptor(), *entry)) continue;
+    if (!directory.IsRegularFile(*entry, /*followLinks=*/true)) continue;
     ++matches;
     systemName = candidate;
   }
@@ -158,9 +155,7 @@ IoStatus PosixFileSystem::FindByCaseInsensitiveName(const std::string& name,
 
 IoStatus PosixFileSystem::OpenToRead(const std::string& name, UniqueFd& file,
                                      std::string& systemName) {
-  if (!IsPlainFileName(name)) {
-    return IoStatus{kInvalidName, "not a file name: " + SystemName(name), IoStep::kName};
-  }
+  if (!IsPlainFileName(name)) return NotAFileName(name);
   systemName = SystemName(name);
   file = UniqueFd(OpenForReading(PathOf(systemName)));
   if (!file.Valid()) {
@@ -217,16 +212,12 @@ bool PosixFileSystem::Exists(const std::string& name) {
 }
 
 IoStatus PosixFileSystem::SaveFile(const std::string& name, std::string_view bytes) {
-  if (!IsPlainFileName(name)) {
-    return IoStatus{kInvalidName, "not a file name: " + SystemName(name), IoStep::kName};
-  }
+  if (!IsPlainFileName(name)) return NotAFileName(name);
   return SaveSafely(PathOf(SystemName(name)), PathOf(SystemName(BackupName(name))), bytes);
 }
 
 IoStatus PosixFileSystem::SaveNewFile(const std::string& name, std::string_view bytes) {
-  if (!IsPlainFileName(name)) {
-    return IoStatus{kInvalidName, "not a file name: " + SystemName(name), IoStep::kName};
-  }
+  if (!IsPlainFileName(name)) return NotAFileName(name);
   return SaveSafely(PathOf(SystemName(name)), PathOf(SystemName(BackupName(name))), bytes,
                     SaveMode::kCreateOnly);
 }

@@ -9,7 +9,6 @@
 #include "posix/posix_printer_ports.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -44,14 +43,13 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kDefaultD
     {"COM4", "/dev/ttyS3"},
 }};
 
-// How long Close waits for a device to take the rest of a line it took only partly.
+// How long closing waits for a device to take the rest of a line it took only partly.
 constexpr int kDrainMilliseconds = 2000;
 // How much of a command's output is kept, and how much of that a failure report quotes.
 constexpr std::size_t kKeptOutput = 4096;
 constexpr std::size_t kQuotedOutput = 160;
 // A command that floods its output is read in bounded portions, so each call returns soon.
 constexpr std::size_t kOutputReadPerCall = 1 << 20;
-constexpr int kClosePollMilliseconds = 10;
 // How long a command may take to end after SIGTERM before it gets SIGKILL.
 constexpr auto kTermGrace = std::chrono::milliseconds(1000);
 
@@ -82,14 +80,6 @@ ssize_t WriteWithoutSigpipe(int fd, std::string_view bytes) {
 
 void SetNonBlocking(int fd) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-}
-
-// Close as a loop over PollClose, which gives up by itself when the channel's patience is over.
-IoStatus CloseWaiting(PrinterChannel& channel) {
-  for (;;) {
-    if (const std::optional<IoStatus> result = channel.PollClose()) return *result;
-    ::poll(nullptr, 0, kClosePollMilliseconds);
-  }
 }
 
 enum class SendResult { kTaken, kWouldBlock, kBroken };
@@ -183,8 +173,6 @@ class PathChannel final : public DescriptorChannel {
   }
 
   void Abort() override { aborted_ = true; }
-
-  IoStatus Close() override { return CloseWaiting(*this); }
 
  private:
   bool Open() {
@@ -326,8 +314,8 @@ class CommandChannel final : public DescriptorChannel {
   CommandChannel& operator=(const CommandChannel&) = delete;
   ~CommandChannel() override {
     if (pid_ < 0) return;
-    Stop(StopReason::kAborted);
-    while (!PollClose()) ::poll(nullptr, 0, kClosePollMilliseconds);
+    Abort();
+    Close();  // waits until the stopped command is reaped
   }
 
   IoStatus WriteTextLine(std::string_view cp437) override {
@@ -366,8 +354,6 @@ class CommandChannel final : public DescriptorChannel {
   }
 
   void Abort() override { Stop(StopReason::kAborted); }
-
-  IoStatus Close() override { return CloseWaiting(*this); }
 
  private:
   std::string Name() const {
@@ -509,7 +495,7 @@ class UnknownPortChannel final : public PrinterChannel {
   explicit UnknownPortChannel(std::string_view name)
       : status_{kPrinterFailed, "Unbekannter Druckeranschluss " + std::string(name) + "."} {}
   IoStatus WriteTextLine(std::string_view) override { return status_; }
-  IoStatus Close() override { return status_; }
+  std::optional<IoStatus> PollClose() override { return status_; }
 
  private:
   IoStatus status_;

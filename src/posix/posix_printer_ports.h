@@ -43,7 +43,7 @@ class PosixPrinterPorts : public PrinterPorts {
   PosixPrinterPorts();
   // Takes the variables (KRT_LPT1 .., PATH) from the map instead of the environment. A print
   // command still running `commandExitWaitMs` after closing began (its input has ended) is
-  // stopped, by Close and by PollClose alike.
+  // stopped.
   explicit PosixPrinterPorts(const std::map<std::string, std::string>& environment,
                              int commandExitWaitMs = kCommandExitWaitMs);
 

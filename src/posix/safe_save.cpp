@@ -116,18 +116,7 @@ bool TakeOverOwnerAndMode(int fd, const struct stat& old) {
   return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return 0;
-}
-
+// Writes all of `bytes` at `offset`; 0 or an errno.
 int WriteAllAt(int fd, std::string_view bytes, off_t offset) {
   while (!bytes.empty()) {
     const ssize_t count = ::pwrite(fd, bytes.data(), bytes.size(), offset);
@@ -190,22 +179,16 @@ void SyncDirectory(const fs::path& directory) {
   if (handle.Valid()) (void)::fsync(handle.Get());
 }
 
-// The steps of writing one new file, named for the failure they report.
-struct WriteSteps {
-  IoStep write;
-  IoStep flush;
-};
-constexpr WriteSteps kTargetSteps{IoStep::kWrite, IoStep::kFlush};
-
-IoStatus WriteAndFlush(UniqueFd file, std::string_view bytes, const WriteSteps& steps) {
-  if (const int error = WriteAll(file.Get(), bytes)) {
-    return Failure(error, kWriteFault, steps.write, "cannot write the new file");
+// Writes the bytes from the start of the new, empty file.
+IoStatus WriteAndFlush(UniqueFd file, std::string_view bytes) {
+  if (const int error = WriteAllAt(file.Get(), bytes, 0)) {
+    return Failure(error, kWriteFault, IoStep::kWrite, "cannot write the new file");
   }
   if (::fsync(file.Get()) != 0) {
-    return Failure(errno, kWriteFault, steps.flush, "cannot flush the new file to disk");
+    return Failure(errno, kWriteFault, IoStep::kFlush, "cannot flush the new file to disk");
   }
   if (const int error = file.Close()) {
-    return Failure(error, kWriteFault, steps.flush, "cannot close the new file");
+    return Failure(error, kWriteFault, IoStep::kFlush, "cannot close the new file");
   }
   return {};
 }
@@ -331,7 +314,7 @@ IoStatus SaveNewFile(const fs::path& file, std::string_view bytes) {
   if (!handle.Valid()) return CreateFailure(errno, DirectoryOf(file));
   // mkostemps makes the file for its owner only; a new file gets what the umask allows.
   (void)::fchmod(handle.Get(), 0666 & ~CurrentUmask());
-  if (IoStatus written = WriteAndFlush(std::move(handle), bytes, kTargetSteps); !written.Ok()) {
+  if (IoStatus written = WriteAndFlush(std::move(handle), bytes); !written.Ok()) {
     return written;
   }
   if (IoStatus placed = PlaceUnderNewName(temporary, file); !placed.Ok()) return placed;
@@ -366,7 +349,7 @@ IoStatus RewriteInPlace(const fs::path& file, const struct stat& old, const fs::
   IoStatus written;
   if (::ftruncate(target.Get(), 0) != 0) {
     written = Failure(errno, kWriteFault, IoStep::kWrite, "cannot empty " + NameOf(file));
-  } else if (const int error = WriteAll(target.Get(), bytes)) {
+  } else if (const int error = WriteAllAt(target.Get(), bytes, 0)) {
     written = Failure(error, kWriteFault, IoStep::kWrite, "cannot write " + NameOf(file));
   } else if (::fsync(target.Get()) != 0) {
     written = Failure(errno, kWriteFault, IoStep::kFlush, "cannot flush " + NameOf(file));
@@ -389,19 +372,24 @@ IoStatus ReplaceFile(const fs::path& file, const struct stat& old, const fs::pat
     handle.Reset();
     return RewriteInPlace(file, old, backup, bytes);
   }
-  if (IoStatus written = WriteAndFlush(std::move(handle), bytes, kTargetSteps); !written.Ok()) {
+  if (IoStatus written = WriteAndFlush(std::move(handle), bytes); !written.Ok()) {
     return written;
   }
   return PutInPlaceKeepingBackup(temporary, file, backup);
 }
 
 // Where the bytes of a save go: the path itself, or the end of the chain of symlinks it
-// starts, which need not exist. 0 or an errno.
-int FollowLinks(fs::path& path) {
+// starts, which need not exist. 0 or an errno; `end` gets the status of the entry found there,
+// nothing where there is none.
+int FollowLinks(fs::path& path, std::optional<struct stat>& end) {
+  end.reset();
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT ? 0 : errno;
-    if (!S_ISLNK(status.st_mode)) return 0;
+    if (!S_ISLNK(status.st_mode)) {
+      end = status;
+      return 0;
+    }
     std::string target(std::max<std::size_t>(static_cast<std::size_t>(status.st_size), 64) + 1,
                        '\0');
     ssize_t length = 0;
@@ -419,17 +407,10 @@ int FollowLinks(fs::path& path) {
 
 // True when both paths name the same entry of the same directory.
 bool SameEntry(const fs::path& a, const fs::path& b) {
+  if (a.filename() != b.filename()) return false;
   std::error_code error;
-  const fs::path directoryA = fs::weakly_canonical(fs::absolute(DirectoryOf(a)), error);
-  const fs::path directoryB = fs::weakly_canonical(fs::absolute(DirectoryOf(b)), error);
-  return a.filename() == b.filename() && directoryA == directoryB;
-}
-
-bool IsRegularTemporary(int directoryFd, const dirent& entry) {
-  if (entry.d_type != DT_UNKNOWN) return entry.d_type == DT_REG;
-  struct stat status {};
-  return ::fstatat(directoryFd, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-         S_ISREG(status.st_mode);
+  return fs::weakly_canonical(fs::absolute(DirectoryOf(a)), error) ==
+         fs::weakly_canonical(fs::absolute(DirectoryOf(b)), error);
 }
 
 bool IsAsciiLetterOrDigit(char c) {
@@ -459,7 +440,7 @@ void RemoveStaleTemporaries(const fs::path& directory) {
   if (!entries.IsOpen()) return;
   while (const dirent* entry = entries.Next()) {
     const std::optional<pid_t> owner = TemporaryFileOwner(entry->d_name);
-    if (!owner || !IsRegularTemporary(entries.Descriptor(), *entry)) continue;
+    if (!owner || !entries.IsRegularFile(*entry, /*followLinks=*/false)) continue;
     // EPERM: the process exists, it belongs to another user.
     if (::kill(*owner, 0) != 0 && errno == ESRCH) {
       ::unlinkat(entries.Descriptor(), entry->d_name, 0);
@@ -480,20 +461,15 @@ IoStatus SaveSafely(const fs::path& path, const fs::path& backup, std::string_vi
     return SaveNewFile(path, bytes);
   }
   fs::path file = path;
-  if (const int error = FollowLinks(file)) {
+  std::optional<struct stat> old;
+  if (const int error = FollowLinks(file, old)) {
     return Failure(error, kWriteFault, IoStep::kOpen, "cannot follow the link " + name);
   }
   RemoveStaleTemporaries(DirectoryOf(path));
   if (DirectoryOf(file) != DirectoryOf(path)) RemoveStaleTemporaries(DirectoryOf(file));
 
-  struct stat old {};
-  if (::stat(file.c_str(), &old) != 0) {
-    if (errno != ENOENT) {
-      return Failure(errno, kWriteFault, IoStep::kOpen, "cannot examine " + name);
-    }
-    return SaveNewFile(file, bytes);
-  }
-  if (!S_ISREG(old.st_mode)) {
+  if (!old) return SaveNewFile(file, bytes);
+  if (!S_ISREG(old->st_mode)) {
     return IoStatus{kAccessDenied, name + " is not a regular file", IoStep::kOpen};
   }
   // A rename would replace a file the user made read-only; writing it would fail, so the save
@@ -505,7 +481,7 @@ IoStatus SaveSafely(const fs::path& path, const fs::path& backup, std::string_vi
     return IoStatus{kAccessDenied, name + " leads to its own backup " + NameOf(backup),
                     IoStep::kBackup};
   }
-  return ReplaceFile(file, old, backup, bytes);
+  return ReplaceFile(file, *old, backup, bytes);
 }
 
 }  // namespace krt

@@ -81,17 +81,14 @@ class RecordingChannel : public PrinterChannel {
     port_.lines.emplace_back(cp437);
     return {};
   }
-  IoStatus Close() override {
-    port_.closed = true;
-    return port_.aborted ? port_.abortResult : port_.closeResult;
-  }
   std::optional<IoStatus> PollClose() override {
     if (!port_.aborted && port_.runningPolls != 0) {
       if (port_.runningPolls > 0) --port_.runningPolls;
       ++port_.pollsWhileRunning;
       return std::nullopt;
     }
-    return Close();
+    port_.closed = true;
+    return port_.aborted ? port_.abortResult : port_.closeResult;
   }
   void Abort() override { port_.aborted = true; }
 
