@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "book/address_file.h"
 #include "book/address_table.h"
@@ -37,8 +38,11 @@ struct Program {
 
   // Makes the next menu pass start on the item under the bar.
   void RememberBar() { rememberedIndex = barIndex; }
-  // After a load or a save: the addresses held are those of a file.
-  void NoteAddressesInFile() { addressesInFile = WriteAddressFile(table); }
+  // After a load (and at the start, for the empty table): the addresses held are those of a
+  // file.
+  void NoteAddressesInFile() { NoteAddressesInFile(WriteAddressFile(table)); }
+  // After a save: the bytes just written are the addresses held, so they need not be built again.
+  void NoteAddressesInFile(std::string written) { addressesInFile = std::move(written); }
   // True when ending now would lose addresses: they differ from those of the last load or save.
   // An address entered and removed again, or a text changed back, is no change.
   bool AddressesChanged() const { return WriteAddressFile(table) != addressesInFile; }
