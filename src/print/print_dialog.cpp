@@ -290,7 +290,6 @@ void RunPrintRuns(PrintSession& session) {
 }  // namespace
 
 void PrintDialog(Program& program) {
-  program.RememberBar();
   if (RefuseWithoutAddresses(program)) return;
   DrawPrintMenuFrame(program.console);
   const std::string chosenPort = ChoosePort(program.console);

@@ -27,8 +27,8 @@ struct Program {
   // The name in the status line, and the one the load dialog gives back when it is cancelled.
   std::string currentFileName = "NONAME.KRT";
   std::string previousFileName;
-  // The main-menu item under the bar (1 to 7), and the one the next menu pass starts on.
-  int barIndex = 1;
+  // The main-menu item the bar was left on (1 to 7): the one the last menu pass ran or showed
+  // the help of, and the one the next pass starts on.
   int rememberedIndex = 1;
   // Set by the last menu item; ends the main loop.
   bool endChosen = false;
@@ -36,8 +36,6 @@ struct Program {
   // The addresses as the last load or save left them, in the file's bytes (none at the start).
   std::string addressesInFile;
 
-  // Makes the next menu pass start on the item under the bar.
-  void RememberBar() { rememberedIndex = barIndex; }
   // After a load (and at the start, for the empty table): the addresses held are those of a
   // file.
   void NoteAddressesInFile() { NoteAddressesInFile(WriteAddressFile(table)); }
