@@ -24,9 +24,8 @@ struct Program {
   PrinterPorts& ports;
 
   AddressTable table;
-  // The name in the status line, and the one the load dialog gives back when it is cancelled.
+  // The name in the status line.
   std::string currentFileName = "NONAME.KRT";
-  std::string previousFileName;
   // The main-menu item the bar was left on (1 to 7): the one the last menu pass ran or showed
   // the help of, and the one the next pass starts on.
   int rememberedIndex = 1;

@@ -32,7 +32,6 @@ BarMenu MainMenuBar(Console& console, int index) {
 void DispatchHighlightedItem(Program& program) {
   switch (program.rememberedIndex) {
     case 1:
-      program.previousFileName = program.currentFileName;
       RunLoadDialog(program);
       break;
     case 2:
