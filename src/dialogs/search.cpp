@@ -56,7 +56,6 @@ void ShowAddressesByName(Program& program) {
 }  // namespace
 
 void RunAddressSearch(Program& program) {
-  program.RememberBar();
   if (RefuseWithoutAddresses(program)) return;
   Console& console = program.console;
   DrawDialogFrame(console);

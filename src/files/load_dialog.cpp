@@ -25,10 +25,11 @@ void LoadAddresses(Program& program, AddressFileReader& reader) {
   LeaveDialog(program);
 }
 
-// The file was opened but could not be read to its end: nothing of it is kept.
-void ReportReadFailure(Program& program) {
+// The file was opened but could not be read to its end: nothing of it is kept, and the name of
+// the addresses held is given back.
+void ReportReadFailure(Program& program, const std::string& heldFileName) {
   ShowCentredMessage(program, "Lesefehler: Adressen unverändert."_cp);
-  program.currentFileName = program.previousFileName;
+  program.currentFileName = heldFileName;
   LeaveDialog(program);
 }
 
@@ -44,6 +45,8 @@ void ReportFailedOpen(Program& program, int code) {
 
 void RunLoadDialog(Program& program) {
   Console& console = program.console;
+  // Each attempt makes the typed name the current one; a cancel or a failed read gives this back.
+  const std::string heldFileName = program.currentFileName;
   for (;;) {
     DrawFileDialogFrame(program, "< Einlesen der Adressen >");
     ShowDirectoryAndListing(program);
@@ -51,7 +54,7 @@ void RunLoadDialog(Program& program) {
     const std::string typed = ReadTypedName(program);
     console.HideCursor();
     if (typed == kCancelText) {
-      program.currentFileName = program.previousFileName;
+      program.currentFileName = heldFileName;
       ReturnToMainScreen(program);
       return;
     }
@@ -65,7 +68,7 @@ void RunLoadDialog(Program& program) {
       return;
     }
     if (opened.step == IoStep::kRead) {
-      ReportReadFailure(program);
+      ReportReadFailure(program, heldFileName);
       return;
     }
     ReportFailedOpen(program, opened.code);

@@ -1,5 +1,7 @@
 #include "files/rescue.h"
 
+#include <utility>
+
 #include "book/address_file.h"
 #include "devices/failure_reasons.h"
 #include "files/file_dialog.h"
@@ -30,14 +32,14 @@ Rescue RescueAddresses(Program& program) {
   if (program.table.recordCount == 0 || !program.AddressesChanged()) return rescue;
   rescue.addressCount = program.table.recordCount;
   rescue.directory = program.files.GetCurrentDirectory();
-  const std::string bytes = WriteAddressFile(program.table);
+  std::string bytes = WriteAddressFile(program.table);
   for (int number = 0; number <= kLastNumber; ++number) {
     rescue.fileName = RescueName(number);
     rescue.failure = program.files.SaveNewFile(rescue.fileName, bytes);
     if (rescue.failure.step == IoStep::kNameTaken) continue;
     if (!rescue.failure.Ok()) break;
     rescue.outcome = Rescue::Outcome::kRescued;
-    program.NoteAddressesInFile();
+    program.NoteAddressesInFile(std::move(bytes));
     return rescue;
   }
   rescue.outcome = Rescue::Outcome::kFailed;

@@ -5,6 +5,8 @@
 // says why in the message box, and asks for a name again.
 #include "files/save_dialog.h"
 
+#include <utility>
+
 #include "book/address_file.h"
 #include "devices/failure_reasons.h"
 #include "files/file_dialog.h"
@@ -71,7 +73,7 @@ bool RunSaveAttempt(Program& program) {
   const std::string name = typed + std::string(kAddressFileExtension);
   const bool exists = program.files.Exists(name);
   if (exists && !ConfirmReplace(program, name)) return false;
-  const std::string bytes = WriteAddressFile(program.table);
+  std::string bytes = WriteAddressFile(program.table);
   IoStatus saved =
       exists ? program.files.SaveFile(name, bytes) : program.files.SaveNewFile(name, bytes);
   // Another program made the file after the check: it is replaced only after the question.
@@ -84,7 +86,7 @@ bool RunSaveAttempt(Program& program) {
     return false;
   }
   program.currentFileName = name;
-  program.NoteAddressesInFile();
+  program.NoteAddressesInFile(std::move(bytes));
   return true;
 }
 

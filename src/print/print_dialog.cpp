@@ -112,10 +112,6 @@ void AwaitPrinter(PrintSession& session, const IoStatus& refusal) {
   }
 }
 
-IoStatus ProbePrinter(PrintSession& session) {
-  return session.printerChannel->WriteTextLine(" ");
-}
-
 // One line of the printout; a printer that stops in the middle of a run is waited for like one
 // that was off, and then gets the line it refused, not the lines before it again.
 bool SendLine(PrintSession& session, std::string_view line) {
@@ -142,18 +138,10 @@ bool PrintAddress(PrintSession& session, const AddressRun& run) {
   return true;
 }
 
-// Print attempts until one succeeds: the probe line, and once the printer took it, `print`.
-template <typename Print>
-void PrintWhenReady(PrintSession& session, Print print) {
-  for (;;) {
-    const IoStatus probe = ProbePrinter(session);
-    if (probe.Ok()) {
-      print();
-      return;
-    }
-    AwaitPrinter(session, probe);
-    if (session.abandoned) return;
-  }
+// The blank line sent before a printout, waited for like any other: a printer that is off
+// refuses it before anything of the printout goes out. False when the run was given up.
+bool ProbePrinter(PrintSession& session) {
+  return SendLine(session, " ");
 }
 
 // The address in hand, numbered by its run position, with the question whether to print it.
@@ -172,13 +160,11 @@ void OfferShownAddress(PrintSession& session, const AddressRun& run) {
   Console& console = session.program.console;
   ClearPrintWindow(console);
   ShowRecordForPrint(console, run);
-  if (WaitForYesNo(console) != 'j') return;
-  PrintWhenReady(session, [&] {
-    ClearPrintWindow(console);
-    ShowPleaseWait(console);
-    if (!PrintAddress(session, run)) return;
-    WriteBlanksAt(console, 10, 3, 17);
-  });
+  if (WaitForYesNo(console) != 'j' || !ProbePrinter(session)) return;
+  ClearPrintWindow(console);
+  ShowPleaseWait(console);
+  if (!PrintAddress(session, run)) return;
+  WriteBlanksAt(console, 10, 3, 17);
 }
 
 // The choose run and the by-name run: each address the run shows is offered for printing.
@@ -193,15 +179,14 @@ void OfferAddressesOfRun(PrintSession& session, AddressRun& run) {
 void RunPrintAll(PrintSession& session) {
   Program& program = session.program;
   Console& console = program.console;
-  PrintWhenReady(session, [&] {
-    console.SetForeground(7);
-    WriteBlanksAt(console, 1, 2, 42);
-    ShowPleaseWait(console);
-    for (AddressRun run = AddressRun::BeginShowAllRun(program.table); run.InRun();
-         run.NextAddress()) {
-      if (!PrintAddress(session, run)) return;
-    }
-  });
+  if (!ProbePrinter(session)) return;
+  console.SetForeground(7);
+  WriteBlanksAt(console, 1, 2, 42);
+  ShowPleaseWait(console);
+  for (AddressRun run = AddressRun::BeginShowAllRun(program.table); run.InRun();
+       run.NextAddress()) {
+    if (!PrintAddress(session, run)) return;
+  }
 }
 
 void RunChooseRun(PrintSession& session) {
@@ -305,7 +290,6 @@ void RunPrintRuns(PrintSession& session) {
 }  // namespace
 
 void PrintDialog(Program& program) {
-  program.RememberBar();
   if (RefuseWithoutAddresses(program)) return;
   DrawPrintMenuFrame(program.console);
   const std::string chosenPort = ChoosePort(program.console);

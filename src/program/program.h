@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "book/address_file.h"
 #include "book/address_table.h"
@@ -23,11 +24,10 @@ struct Program {
   PrinterPorts& ports;
 
   AddressTable table;
-  // The name in the status line, and the one the load dialog gives back when it is cancelled.
+  // The name in the status line.
   std::string currentFileName = "NONAME.KRT";
-  std::string previousFileName;
-  // The main-menu item under the bar (1 to 7), and the one the next menu pass starts on.
-  int barIndex = 1;
+  // The main-menu item the bar was left on (1 to 7): the one the last menu pass ran or showed
+  // the help of, and the one the next pass starts on.
   int rememberedIndex = 1;
   // Set by the last menu item; ends the main loop.
   bool endChosen = false;
@@ -35,10 +35,11 @@ struct Program {
   // The addresses as the last load or save left them, in the file's bytes (none at the start).
   std::string addressesInFile;
 
-  // Makes the next menu pass start on the item under the bar.
-  void RememberBar() { rememberedIndex = barIndex; }
-  // After a load or a save: the addresses held are those of a file.
-  void NoteAddressesInFile() { addressesInFile = WriteAddressFile(table); }
+  // After a load (and at the start, for the empty table): the addresses held are those of a
+  // file.
+  void NoteAddressesInFile() { NoteAddressesInFile(WriteAddressFile(table)); }
+  // After a save: the bytes just written are the addresses held, so they need not be built again.
+  void NoteAddressesInFile(std::string written) { addressesInFile = std::move(written); }
   // True when ending now would lose addresses: they differ from those of the last load or save.
   // An address entered and removed again, or a text changed back, is no change.
   bool AddressesChanged() const { return WriteAddressFile(table) != addressesInFile; }

@@ -47,8 +47,7 @@ void ShowHelpPages(Program& program) {
   console.SetForeground(kTitleColour);
   WriteTextAt(console, 18, 1, "H I L F E");
   SelectTitleWindow(console);
-  const int item = program.barIndex;
-  program.RememberBar();
+  const int item = program.rememberedIndex;
   WriteItemText(console, item);
   SelectPageWindow(console);
   UseNormalColours(console);

@@ -30,33 +30,27 @@ BarMenu MainMenuBar(Console& console, int index) {
 
 // Runs the action of the item under the bar.
 void DispatchHighlightedItem(Program& program) {
-  switch (program.barIndex) {
+  switch (program.rememberedIndex) {
     case 1:
-      program.RememberBar();
-      program.previousFileName = program.currentFileName;
       RunLoadDialog(program);
       break;
     case 2:
-      program.RememberBar();
       RunAddressEntry(program);
       break;
     case 3:
       RunAddressSearch(program);
       break;
     case 4:
-      program.RememberBar();
       RunDeleteOrChange(program);
       break;
     case 5:
       PrintDialog(program);
       break;
     case 6:
-      program.RememberBar();
       RunSaveDialog(program);
       RedrawStatusAndMenu(program);
       break;
     default:
-      program.RememberBar();
       program.endChosen = true;
   }
 }
@@ -70,7 +64,7 @@ void RunMenuPass(Program& program) {
   BarMenu bar = MainMenuBar(program.console, program.rememberedIndex);
   bar.Highlight();
   const std::uint8_t code = bar.ReadUntil({keys::kEnter.code, keys::kF1.code});
-  program.barIndex = bar.Index();
+  program.rememberedIndex = bar.Index();
   if (code == keys::kEnter.code) {
     DispatchHighlightedItem(program);
   } else {

@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "posix/posix_file_system.h"
 #include "support/dialog_driver.h"
+#include "support/scratch_directory.h"
 #include "support/screen_picture.h"
 #include "text/cp437.h"
 
@@ -181,17 +181,13 @@ TEST(LoadDialog, ShowsAWrongNameForTwoSecondsAndStartsAgain) {
 }
 
 TEST(LoadDialog, RefusesANameWithASlashLikeAWrongName) {
-  namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "krt-load-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path directory = pattern;
-  fs::create_directory(directory / "A");
-  std::ofstream(directory / "A" / "B.KRT", std::ios::binary) << OneAddressFile("Versteckt");
+  const ScratchDirectory directory("load");
+  std::filesystem::create_directory(directory.Path() / "A");
+  directory.Put("A/B.KRT", OneAddressFile("Versteckt"));
 
-  PosixFileSystem files(directory);
+  PosixFileSystem files(directory.Path());
   DialogDriver d(files);
   d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kLoadItem).TypeLine("a/b").TypeLine("*").Run();
-  fs::remove_all(directory);
 
   ASSERT_EQ(d.Pauses().size(), 1u);
   EXPECT_EQ(RowText(d.Pauses()[0], 12, 20, 58), MessageBoxRow(5, "Dateiname falsch eingegeben."));
@@ -271,19 +267,9 @@ TEST(LoadDialog, LoadsAnEmptyFileAsNoAddresses) {
 
 class LoadFromDirectory : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "krt-load-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
-  }
-  void Put(const std::string& name, const std::string& bytes) {
-    std::ofstream(directory / name, std::ios::binary) << bytes;
-  }
-  std::filesystem::path directory;
+  void Put(const std::string& name, const std::string& bytes) { scratch.Put(name, bytes); }
+  ScratchDirectory scratch{"load"};
+  const std::filesystem::path directory = scratch.Path();
 };
 
 TEST_F(LoadFromDirectory, ListsAndOpensAFileWhoseNameIsNotInCapitals) {

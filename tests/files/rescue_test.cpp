@@ -3,14 +3,10 @@
 #include "files/rescue.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "posix/posix_file_system.h"
 #include "support/dialog_driver.h"
+#include "support/scratch_directory.h"
 
 namespace krt::testing {
 namespace {
@@ -149,25 +145,16 @@ TEST(Rescue, SaysWhyTheAddressesAreLostWhenTheSaveFails) {
 // In a real directory: a RETTUNG.KRT that is there keeps its bytes, and the load dialog reads
 // the rescued addresses back by the name.
 TEST(Rescue, InARealDirectoryLeavesRettungKrtAloneAndLoadsBack) {
-  namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "krt-rescue-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path directory = pattern;
-  std::ofstream(directory / "RETTUNG.KRT", std::ios::binary) << "Frueher\r\n";
-  PosixFileSystem files(directory);
+  const ScratchDirectory directory("rescue");
+  directory.Put("RETTUNG.KRT", "Frueher\r\n");
+  PosixFileSystem files(directory.Path());
   TestProgram t(files);
   TypeTwoAddresses(t);
   const Rescue rescue = RescueAddresses(t.program);
   DialogDriver load(files);
   load.OpenMenuItem(kLoadItem).TypeLine("rettung1").Run();
-  const auto content = [&](const char* name) {
-    std::ifstream in(directory / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
-  const std::string kept = content("RETTUNG.KRT");
-  const std::string rescued = content("RETTUNG1.KRT");
-  std::error_code ignored;
-  fs::remove_all(directory, ignored);
+  const std::string kept = directory.Content("RETTUNG.KRT");
+  const std::string rescued = directory.Content("RETTUNG1.KRT");
 
   EXPECT_EQ(rescue.outcome, Rescue::Outcome::kRescued);
   EXPECT_EQ(rescue.fileName, "RETTUNG1.KRT");

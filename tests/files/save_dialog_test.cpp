@@ -9,13 +9,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 
 #include "files/load_dialog.h"
 #include "posix/posix_file_system.h"
 #include "support/dialog_driver.h"
+#include "support/scratch_directory.h"
 #include "support/screen_picture.h"
 #include "text/cp437.h"
 
@@ -244,22 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Saving into a real directory, and the failures the operating system gives.
 class SaveToDirectory : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "krt-save-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
-    std::ofstream(directory / "MEIER.KRT", std::ios::binary) << oldBytes;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::permissions(directory, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(directory, ignored);
-  }
-  std::string Content(const std::string& name) const {
-    std::ifstream in(directory / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void SetUp() override { scratch.Put("MEIER.KRT", oldBytes); }
+  std::string Content(const std::string& name) const { return scratch.Content(name); }
   std::size_t EntryCount() const {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(directory),
                                                   std::filesystem::directory_iterator()));
@@ -280,7 +266,8 @@ class SaveToDirectory : public ::testing::Test {
     EXPECT_EQ(FirstDifference(d.After(), d.Before()), "");
   }
 
-  std::filesystem::path directory;
+  ScratchDirectory scratch{"save"};
+  const std::filesystem::path directory = scratch.Path();
   const std::string oldBytes = "Alt\r\nAnna\r\n\r\n\r\n\x94\r\n";
 };
 

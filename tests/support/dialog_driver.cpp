@@ -38,10 +38,7 @@ std::string TitledEdge(int column, std::string_view utf8) {
 }
 
 std::string MessageBoxRow(int column, std::string_view utf8) {
-  std::string inside(37, ' ');
-  const std::string bytes = Utf8ToCp437(utf8);
-  inside.replace(column - 2, bytes.size(), bytes);
-  return "║" + Cp437ToUtf8(inside) + "║";
+  return FramedRow(kMessageBox, {{column, utf8}});
 }
 
 DialogDriver::DialogDriver() {

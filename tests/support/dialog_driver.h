@@ -33,6 +33,8 @@ inline const Window kDialogArea{20, 4, 65, 23};
 inline const Window kInnerWindow{21, 5, 64, 22};
 // The file dialogs' window, (5,4)-(76,20).
 inline const Window kFileDialog{5, 4, 76, 20};
+// The message box, (20,11)-(58,14).
+inline const Window kMessageBox{20, 11, 58, 14};
 
 constexpr int kLoadItem = 1;
 constexpr int kEntryItem = 2;
