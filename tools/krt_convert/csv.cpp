@@ -447,7 +447,7 @@ class RowReader {
 
 std::u32string DecodeCsvText(std::string_view bytes) {
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-  return DecodeText(bytes, kUtf8);
+  return TextDecoder().Decode(bytes, kUtf8).value();  // UTF-8 is always known
 }
 
 std::string HeaderMessage() {

@@ -470,23 +470,16 @@ class VcardReader {
   }
 
   std::optional<std::u32string> Decode(int number, const Property& property) {
-    std::string charset(kUtf8);
-    if (!property.charset.empty()) {
-      const auto named = CharsetByName(property.charset);
-      if (!named) {
-        if (!card_.unreadable) {
-          card_.unreadable =
-              InputError{number, "Zeichensatz " + property.charset + " unbekannt; Karte ab Zeile " +
-                                     std::to_string(card_.line) + " übersprungen"};
-        }
-        return std::nullopt;
-      }
-      charset = *named;
-    }
     std::string bytes = property.value;
     if (IsQuotedPrintable(property)) bytes = DecodeQuotedPrintable(bytes);
     if (IsBase64(property)) bytes = DecodeBase64(bytes);
-    return DecodeText(bytes, charset);
+    auto text = decoder_.Decode(bytes, property.charset.empty() ? kUtf8 : property.charset);
+    if (!text && !card_.unreadable) {
+      card_.unreadable =
+          InputError{number, "Zeichensatz " + property.charset + " unbekannt; Karte ab Zeile " +
+                                 std::to_string(card_.line) + " übersprungen"};
+    }
+    return text;
   }
 
   std::vector<PhysicalLine> lines_;
@@ -498,6 +491,7 @@ class VcardReader {
   int outsideFirst_ = 0;
   int outsideLast_ = 0;
   Card card_;
+  TextDecoder decoder_;
   ParsedInput result_;
 };
 
