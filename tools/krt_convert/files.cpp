@@ -77,8 +77,9 @@ std::optional<std::string> WriteOutput(const std::string& path, std::string_view
   }
   PosixFileSystem files =
       target.has_parent_path() ? PosixFileSystem(target.parent_path()) : PosixFileSystem();
-  if (!replace && files.Exists(name)) return Failure("Schreiben von", path, EEXIST);
-  const IoStatus saved = files.SaveFile(name, bytes);
+  // Without `replace`, a file that is there, or that another program makes meanwhile, stays.
+  const IoStatus saved = replace ? files.SaveFile(name, bytes) : files.SaveNewFile(name, bytes);
+  if (!replace && saved.step == IoStep::kNameTaken) return Failure("Schreiben von", path, EEXIST);
   if (!saved.Ok()) return "Schreiben von " + path + ": " + SaveFailureDetail(saved.code);
   return std::nullopt;
 }
