@@ -30,18 +30,21 @@ TEST(CharsetTest, DeclaredCharsetsAreReadByIconv) {
       {"SHIFT_JIS", "\x82\xA0 \x93\x8C\x8B\x9E", U"あ 東京"},
       {"SHIFT_JIS", "a\x82", U"a\uFFFD"},  // ends inside a character
       {"KOI8-R", "\xEB\xEF\xF4", U"КОТ"},
+      {"ISO-2022-JP", "\x1B$B$\"", U"あ"},  // ends shifted to JIS X 0208 ...
+      {"ISO-2022-JP", "$\"", U"$\""},       // ... and the next text begins unshifted
   };
+  TextDecoder decoder;  // one for all cases, as for the texts of one file
   for (const auto& c : cases) {
-    const auto charset = CharsetByName(c.declared);
-    ASSERT_TRUE(charset) << c.declared;
-    EXPECT_EQ(utf8::Encode(DecodeText(c.bytes, *charset)), utf8::Encode(c.expected))
-        << c.declared << ": " << c.bytes;
+    const auto text = decoder.Decode(c.bytes, c.declared);
+    ASSERT_TRUE(text) << c.declared;
+    EXPECT_EQ(utf8::Encode(*text), utf8::Encode(c.expected)) << c.declared << ": " << c.bytes;
   }
 }
 
 TEST(CharsetTest, NamesIconvDoesNotKnowOrThatAreNoPlainNameAreRefused) {
+  TextDecoder decoder;
   for (const char* name : {"X-KLINGON", "", "UTF-8//TRANSLIT", "../../etc/passwd", "UTF 8"}) {
-    EXPECT_FALSE(CharsetByName(name)) << name;
+    EXPECT_FALSE(decoder.Decode("a", name)) << name;
   }
 }
 

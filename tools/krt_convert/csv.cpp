@@ -319,13 +319,6 @@ int KnownCount(const std::vector<std::optional<Meaning>>& meanings) {
                                         [](const auto& meaning) { return meaning.has_value(); }));
 }
 
-// One address of a contact, as its columns give it.
-struct Place {
-  std::u32string street, extended, postOfficeBox, postcode, city;
-  std::optional<std::u32string> postcodeCity;
-  bool any = false;
-};
-
 struct PhoneCandidate {
   std::u32string number;
   std::u32string type;
@@ -339,9 +332,10 @@ struct Contact {
   std::map<int, PhoneCandidate> phones;
 };
 
-bool IsPlacePart(Part part) {
-  return part == Part::kStreet || part == Part::kExtended || part == Part::kPostOfficeBox ||
-         part == Part::kPostcode || part == Part::kCity || part == Part::kPostcodeCity;
+bool HasText(const Place& place) {
+  return !place.street.empty() || !place.extended.empty() || !place.postOfficeBox.empty() ||
+         !place.postcode.empty() || !place.city.empty() ||
+         (place.postcodeCity && !place.postcodeCity->empty());
 }
 
 // Where a column's text goes.
@@ -388,35 +382,28 @@ class RowReader {
   std::size_t Width() const { return meanings_.size(); }
 
   // Where a header names a text twice, the first column that is not empty counts.
-  ImportedAddress Read(const Row& row) const {
+  ImportedAddress Read(Row row) const {
     Contact contact;
     for (std::size_t k = 0; k < row.fields.size() && k < meanings_.size(); ++k) {
       if (!meanings_[k]) continue;
-      const std::u32string& value = row.fields[k];
       std::u32string& slot = SlotOf(contact, *meanings_[k]);
-      if (slot.empty()) slot = value;
-      if (IsPlacePart(meanings_[k]->part) && !value.empty()) {
-        contact.places[meanings_[k]->order].any = true;
-      }
+      if (slot.empty()) slot = std::move(row.fields[k]);
     }
     ContactParts& parts = contact.parts;
-    parts.otherNames = {contact.name, contact.displayName, contact.company};
+    for (std::u32string* name : {&contact.name, &contact.displayName, &contact.company}) {
+      parts.otherNames.push_back(std::move(*name));
+    }
     TakePlace(parts, contact.places);
     parts.phone = BestPhone(contact.phones);
-    return ComposeAddress(parts, row.line);
+    return ComposeAddress(std::move(parts), row.line);
   }
 
  private:
   // Street and place come from the same address: the first one that has anything.
-  static void TakePlace(ContactParts& parts, const std::map<int, Place>& places) {
-    for (const auto& [order, place] : places) {
-      if (!place.any) continue;
-      parts.street = place.street;
-      parts.extended = place.extended;
-      parts.postOfficeBox = place.postOfficeBox;
-      parts.postcode = place.postcode;
-      parts.city = place.city;
-      parts.postcodeCity = place.postcodeCity;
+  static void TakePlace(ContactParts& parts, std::map<int, Place>& places) {
+    for (auto& [order, place] : places) {
+      if (!HasText(place)) continue;
+      parts.place = std::move(place);
       return;
     }
   }
@@ -432,14 +419,18 @@ class RowReader {
     return order;
   }
 
-  static std::u32string BestPhone(const std::map<int, PhoneCandidate>& phones) {
-    std::optional<std::pair<int, std::u32string>> best;
-    for (const auto& [order, phone] : phones) {
+  static std::u32string BestPhone(std::map<int, PhoneCandidate>& phones) {
+    std::u32string* best = nullptr;
+    int bestRank = 0;
+    for (auto& [order, phone] : phones) {
       if (phone.number.empty()) continue;
       const int rank = Rank(order, phone.type);
-      if (!best || rank < best->first) best = std::pair(rank, phone.number);
+      if (best == nullptr || rank < bestRank) {
+        best = &phone.number;
+        bestRank = rank;
+      }
     }
-    return best ? best->second : std::u32string();
+    return best != nullptr ? std::move(*best) : std::u32string();
   }
 
   std::vector<std::optional<Meaning>> meanings_;
@@ -447,7 +438,7 @@ class RowReader {
 
 std::u32string DecodeCsvText(std::string_view bytes) {
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-  return DecodeText(bytes, kUtf8);
+  return TextDecoder().Decode(bytes, kUtf8).value();  // UTF-8 is always known
 }
 
 std::string HeaderMessage() {
@@ -524,7 +515,7 @@ ParsedInput ParseCsv(std::string_view bytes) {
     return result;
   }
   while (!reader->AtEnd()) {
-    const Row row = reader->ReadRow();
+    Row row = reader->ReadRow();
     if (row.problem) {
       result.skipped.push_back(InputError{row.line, *row.problem});
       continue;
@@ -537,7 +528,7 @@ ParsedInput ParseCsv(std::string_view bytes) {
                                    std::to_string(rows->Width()) + "; übersprungen"});
       continue;
     }
-    result.addresses.push_back(rows->Read(row));
+    result.addresses.push_back(rows->Read(std::move(row)));
   }
   return result;
 }

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "devices/failure_reasons.h"
+#include "posix/io_failure.h"
 #include "posix/posix_file_system.h"
 #include "posix/unique_fd.h"
 #include "text/cp437.h"
@@ -17,25 +18,24 @@ namespace krt::convert {
 
 namespace {
 
+// What a failed open or read means, for a sentence after the file's name.
 std::string Reason(int error) {
   switch (error) {
     case ENOENT:
       return "Datei oder Verzeichnis nicht gefunden";
-    case EACCES:
-    case EPERM:
-      return "keine Berechtigung";
     case EISDIR:
       return "ist ein Verzeichnis";
     case ENOTDIR:
       return "ein Teil des Pfades ist kein Verzeichnis";
-    case ENOSPC:
-      return "kein Platz mehr auf dem Datenträger";
-    case EROFS:
-      return "Dateisystem nur lesbar";
     case EEXIST:
       return "die Datei gibt es schon (--force ersetzt sie)";
+    // No permission, a full or read-only disk, a failing medium: in the words of a failed save.
+    case EACCES:
+    case EPERM:
+    case ENOSPC:
+    case EROFS:
     case EIO:
-      return "Ein-/Ausgabefehler";
+      return SaveFailureDetail(CodeForError(error, kWriteFault));
     default:
       return "Systemfehler " + std::to_string(error);
   }
@@ -77,8 +77,9 @@ std::optional<std::string> WriteOutput(const std::string& path, std::string_view
   }
   PosixFileSystem files =
       target.has_parent_path() ? PosixFileSystem(target.parent_path()) : PosixFileSystem();
-  if (!replace && files.Exists(name)) return Failure("Schreiben von", path, EEXIST);
-  const IoStatus saved = files.SaveFile(name, bytes);
+  // Without `replace`, a file that is there, or that another program makes meanwhile, stays.
+  const IoStatus saved = replace ? files.SaveFile(name, bytes) : files.SaveNewFile(name, bytes);
+  if (!replace && saved.step == IoStep::kNameTaken) return Failure("Schreiben von", path, EEXIST);
   if (!saved.Ok()) return "Schreiben von " + path + ": " + SaveFailureDetail(saved.code);
   return std::nullopt;
 }

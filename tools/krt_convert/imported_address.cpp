@@ -64,26 +64,29 @@ std::u32string_view TrimBlanks(std::u32string_view text) {
   return text.substr(first, text.find_last_not_of(U' ') - first + 1);
 }
 
-std::u32string Street(const ContactParts& parts) {
-  const std::u32string_view street = TrimBlanks(parts.street);
-  const std::u32string_view extended = TrimBlanks(parts.extended);
+std::u32string Street(Place& place) {
+  const std::u32string_view street = TrimBlanks(place.street);
+  const std::u32string_view extended = TrimBlanks(place.extended);
   if (street.empty()) {
     if (!extended.empty()) return std::u32string(extended);
-    if (!TrimBlanks(parts.postOfficeBox).empty()) return parts.postOfficeBox;
-    return parts.street;
+    if (!TrimBlanks(place.postOfficeBox).empty()) return std::move(place.postOfficeBox);
+    return std::move(place.street);
   }
   if (extended.empty() || street.size() + 2 + extended.size() > AddressTable::kFieldLength) {
-    return parts.street;
+    return std::move(place.street);
   }
-  return std::u32string(street) + U", " + std::u32string(extended);
+  std::u32string joined(street);
+  joined += U", ";
+  joined += extended;
+  return joined;
 }
 
 // Without a family name, the first other name that says something the address does not
 // already say: this tool writes the first name, the phone, the street or the place as the
 // formatted name of an address without a surname.
-std::u32string Surname(const ContactParts& parts, const ImportedAddress& address) {
-  if (!parts.family.empty()) return parts.family;
-  for (const std::u32string& name : parts.otherNames) {
+std::u32string Surname(ContactParts& parts, const ImportedAddress& address) {
+  if (!parts.family.empty()) return std::move(parts.family);
+  for (std::u32string& name : parts.otherNames) {
     const std::u32string_view trimmed = TrimBlanks(name);
     if (trimmed.empty()) continue;
     bool repeats = false;
@@ -91,7 +94,7 @@ std::u32string Surname(const ContactParts& parts, const ImportedAddress& address
                         AddressTable::kPostcodeCity, AddressTable::kPhone}) {
       repeats = repeats || trimmed == TrimBlanks(address.fields[k]);
     }
-    if (!repeats) return name;
+    if (!repeats) return std::move(name);
   }
   return {};
 }
@@ -108,15 +111,17 @@ std::u32string JoinWithBlank(std::u32string_view a, std::u32string_view b) {
   return std::u32string(a) + U' ' + std::u32string(b);
 }
 
-ImportedAddress ComposeAddress(const ContactParts& parts, int line) {
+ImportedAddress ComposeAddress(ContactParts parts, int line) {
   ImportedAddress address;
   address.line = line;
   auto& fields = address.fields;
+  Place& place = parts.place;
   fields[AddressTable::kFirstName] = JoinWithBlank(parts.given, parts.additional);
-  fields[AddressTable::kStreet] = Street(parts);
-  fields[AddressTable::kPostcodeCity] =
-      parts.postcodeCity ? *parts.postcodeCity : JoinWithBlank(parts.postcode, parts.city);
-  fields[AddressTable::kPhone] = parts.phone;
+  fields[AddressTable::kStreet] = Street(place);
+  fields[AddressTable::kPostcodeCity] = place.postcodeCity
+                                            ? std::move(*place.postcodeCity)
+                                            : JoinWithBlank(place.postcode, place.city);
+  fields[AddressTable::kPhone] = std::move(parts.phone);
   fields[AddressTable::kSurname] = Surname(parts, address);
   return address;
 }

@@ -31,6 +31,12 @@ struct ParsedInput {
   std::optional<InputError> error;
 };
 
+// One postal address of a contact.
+struct Place {
+  std::u32string street, extended, postOfficeBox, postcode, city;
+  std::optional<std::u32string> postcodeCity;  // a text that holds both, as this tool writes it
+};
+
 // What an input says about one contact, before the choice of the five texts.
 struct ContactParts {
   std::u32string family;  // family names, joined with blanks
@@ -39,8 +45,7 @@ struct ContactParts {
   // Names to fall back on without a family name, best first: the formatted or full name, a
   // display name, the organisation.
   std::vector<std::u32string> otherNames;
-  std::u32string street, extended, postOfficeBox, postcode, city;
-  std::optional<std::u32string> postcodeCity;  // a text that holds both, as this tool writes it
+  Place place;
   std::u32string phone;
 };
 
@@ -49,7 +54,7 @@ struct ContactParts {
 // additional names; Strasse the street with the extended part after it where both fit in 30
 // characters (the extended part alone where the street is empty, the post office box where
 // both are); PLZ/Ort postcode and town.
-ImportedAddress ComposeAddress(const ContactParts& parts, int line);
+ImportedAddress ComposeAddress(ContactParts parts, int line);
 
 // "a" and "b" with a blank between them, or the one that is not empty.
 std::u32string JoinWithBlank(std::u32string_view a, std::u32string_view b);

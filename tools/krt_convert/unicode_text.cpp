@@ -16,59 +16,12 @@ namespace {
 constexpr std::string_view kWindows1252 = "WINDOWS-1252";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
-// One conversion from a character set to UTF-8, closed when it goes.
-class Converter {
- public:
-  explicit Converter(const std::string& from)
-      : handle_(::iconv_open(std::string(kUtf8).c_str(), from.c_str())) {}
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  ~Converter() {
-    if (Valid()) ::iconv_close(handle_);
-  }
-
-  bool Valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
-
-  // The whole text in UTF-8. Where the input holds a sequence the character set does not
-  // define, or ends inside one, a U+FFFD takes the place of `unit` bytes and the conversion
-  // goes on after them.
-  std::string ToUtf8(std::string_view bytes, std::size_t unit) {
-    std::string out;
-    char* in = const_cast<char*>(bytes.data());  // iconv's signature; it does not write there
-    std::size_t inLeft = bytes.size();
-    std::array<char, 4096> buffer;
-    while (true) {
-      char* to = buffer.data();
-      std::size_t toLeft = buffer.size();
-      const std::size_t done = ::iconv(handle_, inLeft > 0 ? &in : nullptr, &inLeft, &to, &toLeft);
-      const int error = done == static_cast<std::size_t>(-1) ? errno : 0;
-      out.append(buffer.data(), buffer.size() - toLeft);
-      if (error == E2BIG) continue;
-      if (error == 0 || inLeft == 0) return out;
-      out += kReplacement;
-      const std::size_t skip = std::min(unit, inLeft);
-      in += skip;
-      inLeft -= skip;
-      ::iconv(handle_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-    }
-  }
-
- private:
-  iconv_t handle_;
-};
-
 // Names go to iconv only in their plain form: no "//TRANSLIT" or other suffixes, no paths.
 bool IsPlainName(std::string_view name) {
   return !name.empty() && name.size() <= 40 && std::all_of(name.begin(), name.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ||
            c == ':';
   });
-}
-
-std::string Convert(std::string_view bytes, const std::string& charset, std::size_t unit) {
-  Converter converter(charset);
-  if (!converter.Valid()) return std::string(kReplacement);
-  return converter.ToUtf8(bytes, unit);
 }
 
 int HexValue(char c) {
@@ -89,6 +42,59 @@ int Base64Value(char c) {
 
 }  // namespace
 
+// One conversion from a character set to UTF-8, closed when it goes.
+class Converter {
+ public:
+  explicit Converter(const std::string& from)
+      : handle_(::iconv_open(std::string(kUtf8).c_str(), from.c_str())) {}
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  ~Converter() {
+    if (Valid()) ::iconv_close(handle_);
+  }
+
+  bool Valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+
+  // The whole text in UTF-8. Where the input holds a sequence the character set does not
+  // define, or ends inside one, a U+FFFD takes the place of `unit` bytes and the conversion
+  // goes on after them. Each text begins in the character set's initial state, whatever the
+  // text before it left.
+  std::string ToUtf8(std::string_view bytes, std::size_t unit) {
+    std::string out;
+    char* in = const_cast<char*>(bytes.data());  // iconv's signature; it does not write there
+    std::size_t inLeft = bytes.size();
+    std::array<char, 4096> buffer;
+    ::iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+    while (true) {
+      char* to = buffer.data();
+      std::size_t toLeft = buffer.size();
+      const std::size_t done = ::iconv(handle_, inLeft > 0 ? &in : nullptr, &inLeft, &to, &toLeft);
+      const int error = done == static_cast<std::size_t>(-1) ? errno : 0;
+      out.append(buffer.data(), buffer.size() - toLeft);
+      if (error == E2BIG) continue;
+      if (error == 0 || inLeft == 0) return out;
+      out += kReplacement;
+      const std::size_t skip = std::min(unit, inLeft);
+      in += skip;
+      inLeft -= skip;
+      ::iconv(handle_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+    }
+  }
+
+ private:
+  iconv_t handle_;
+};
+
+namespace {
+
+std::string Convert(std::string_view bytes, const std::string& charset, std::size_t unit) {
+  Converter converter(charset);
+  if (!converter.Valid()) return std::string(kReplacement);
+  return converter.ToUtf8(bytes, unit);
+}
+
+}  // namespace
+
 std::string AsciiUpper(std::string_view text) {
   std::string out(text);
   std::transform(out.begin(), out.end(), out.begin(),
@@ -96,24 +102,32 @@ std::string AsciiUpper(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> CharsetByName(std::string_view name) {
-  std::string upper = AsciiUpper(name);
-  if (!IsPlainName(upper)) return std::nullopt;
-  if (upper == "UTF-8" || upper == "UTF8") return std::string(kUtf8);
-  if (upper == "US-ASCII" || upper == "ASCII" || upper == "ISO-8859-1" || upper == "ISO8859-1" ||
-      upper == "ISO_8859-1" || upper == "LATIN1") {
-    return std::string(kWindows1252);
+TextDecoder::TextDecoder() = default;
+TextDecoder::~TextDecoder() = default;
+
+Converter& TextDecoder::ConverterFrom(const std::string& charset) {
+  auto found = converters_.find(charset);
+  if (found == converters_.end()) {
+    found = converters_.emplace(charset, std::make_unique<Converter>(charset)).first;
   }
-  if (!Converter(upper).Valid()) return std::nullopt;
-  return upper;
+  return *found->second;
 }
 
-std::u32string DecodeText(std::string_view bytes, std::string_view charset) {
-  if (charset == kUtf8) {
+std::optional<std::u32string> TextDecoder::Decode(std::string_view bytes,
+                                                  std::string_view charset) {
+  std::string name = AsciiUpper(charset);
+  if (!IsPlainName(name)) return std::nullopt;
+  if (name == "UTF-8" || name == "UTF8") {
     if (auto text = utf8::DecodeStrict(bytes)) return *std::move(text);
-    charset = kWindows1252;
+    name = kWindows1252;
   }
-  return utf8::DecodeStrict(Convert(bytes, std::string(charset), 1)).value_or(U"\uFFFD");
+  if (name == "US-ASCII" || name == "ASCII" || name == "ISO-8859-1" || name == "ISO8859-1" ||
+      name == "ISO_8859-1" || name == "LATIN1") {
+    name = kWindows1252;
+  }
+  Converter& converter = ConverterFrom(name);
+  if (!converter.Valid()) return std::nullopt;
+  return utf8::DecodeStrict(converter.ToUtf8(bytes, 1)).value_or(U"\uFFFD");
 }
 
 std::string Utf16ToUtf8(std::string bytes) {

@@ -4,6 +4,9 @@
 // program's own codec.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,16 +18,34 @@ std::string AsciiUpper(std::string_view text);
 
 inline constexpr std::string_view kUtf8 = "UTF-8";
 
-// The name iconv knows a declared character set by ("utf-8", "ISO-8859-15", "windows-1252",
-// "CP437", "SHIFT_JIS", ...; case does not matter), or nothing when iconv cannot read it.
-// ISO-8859-1 and US-ASCII are read as windows-1252, their common superset, since programs that
-// declare them often write windows-1252 (the euro sign, typographic quotes).
-std::optional<std::string> CharsetByName(std::string_view name);
+class Converter;  // one iconv conversion to UTF-8
 
-// Bytes in the given character set (a name CharsetByName gave). A byte sequence the character
-// set does not define becomes U+FFFD. Text that claims UTF-8 but is not valid UTF-8 was written
-// by a program that ignored its own declaration; it is read as windows-1252.
-std::u32string DecodeText(std::string_view bytes, std::string_view charset);
+// Texts in the character sets one input declares, decoded to Unicode code points. A character
+// set's iconv conversion is opened when a text first names it and serves every later text in
+// it.
+class TextDecoder {
+ public:
+  TextDecoder();
+  TextDecoder(const TextDecoder&) = delete;
+  TextDecoder& operator=(const TextDecoder&) = delete;
+  ~TextDecoder();
+
+  // The bytes in the character set the name declares ("utf-8", "ISO-8859-15", "windows-1252",
+  // "CP437", "SHIFT_JIS", ...; case does not matter), or nothing when iconv cannot read that
+  // character set. ISO-8859-1 and US-ASCII are read as windows-1252, their common superset,
+  // since programs that declare them often write windows-1252 (the euro sign, typographic
+  // quotes). A byte sequence the character set does not define becomes U+FFFD. Text that
+  // claims UTF-8 but is not valid UTF-8 was written by a program that ignored its own
+  // declaration; it is read as windows-1252.
+  std::optional<std::u32string> Decode(std::string_view bytes, std::string_view charset);
+
+ private:
+  // The conversion from the character set iconv knows by this name; one that iconv cannot
+  // open is kept as well, so that each name is tried once.
+  Converter& ConverterFrom(const std::string& charset);
+
+  std::map<std::string, std::unique_ptr<Converter>, std::less<>> converters_;
+};
 
 // Windows programs save "Unicode" files as UTF-16 with a byte-order mark: such bytes come back
 // as UTF-8 (without the mark, broken surrogates as U+FFFD); any other bytes are left as they are.

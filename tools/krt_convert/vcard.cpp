@@ -301,26 +301,26 @@ std::u32string WithoutTelScheme(std::u32string phone) {
   return phone;
 }
 
-ImportedAddress ToAddress(const Card& card) {
+ImportedAddress ToAddress(Card card) {
   ContactParts parts;
   if (card.name) {
     parts.family = Names(*card.name, 0);
     parts.given = Names(*card.name, 1);
     parts.additional = Names(*card.name, 2);
   }
-  for (const auto& other : {card.formattedName, card.organization}) {
-    if (other) parts.otherNames.push_back(*other);
-  }
+  if (card.formattedName) parts.otherNames.push_back(std::move(*card.formattedName));
+  if (card.organization) parts.otherNames.push_back(std::move(*card.organization));
   if (card.address.value) {
-    const auto& adr = *card.address.value;
-    parts.postOfficeBox = Component(adr, 0);
-    parts.extended = Component(adr, 1);
-    parts.street = Component(adr, 2);
-    parts.city = Component(adr, 3);
-    parts.postcode = Component(adr, 5);
+    std::vector<std::u32string>& adr = *card.address.value;
+    if (adr.size() < 6) adr.resize(6);
+    parts.place.postOfficeBox = std::move(adr[0]);
+    parts.place.extended = std::move(adr[1]);
+    parts.place.street = std::move(adr[2]);
+    parts.place.city = std::move(adr[3]);
+    parts.place.postcode = std::move(adr[5]);
   }
-  if (card.phone.value) parts.phone = WithoutTelScheme(*card.phone.value);
-  return ComposeAddress(parts, card.line);
+  if (card.phone.value) parts.phone = WithoutTelScheme(std::move(*card.phone.value));
+  return ComposeAddress(std::move(parts), card.line);
 }
 
 class VcardReader {
@@ -436,11 +436,11 @@ class VcardReader {
     if (card_.unreadable) {
       Skip(card_.unreadable->line, card_.unreadable->message);
     } else {
-      result_.addresses.push_back(ToAddress(card_));
+      result_.addresses.push_back(ToAddress(std::move(card_)));
     }
   }
 
-  void Take(int number, const Property& property) {
+  void Take(int number, Property& property) {
     agentFollows_ = property.name == "AGENT" && property.value.empty();
     if (property.name == "VERSION") {
       card_.version21 = property.value == "2.1";
@@ -469,24 +469,18 @@ class VcardReader {
     }
   }
 
-  std::optional<std::u32string> Decode(int number, const Property& property) {
-    std::string charset(kUtf8);
-    if (!property.charset.empty()) {
-      const auto named = CharsetByName(property.charset);
-      if (!named) {
-        if (!card_.unreadable) {
-          card_.unreadable =
-              InputError{number, "Zeichensatz " + property.charset + " unbekannt; Karte ab Zeile " +
-                                     std::to_string(card_.line) + " übersprungen"};
-        }
-        return std::nullopt;
-      }
-      charset = *named;
+  // The property's text; its value is undone of the transfer encoding on the way.
+  std::optional<std::u32string> Decode(int number, Property& property) {
+    if (IsQuotedPrintable(property)) property.value = DecodeQuotedPrintable(property.value);
+    if (IsBase64(property)) property.value = DecodeBase64(property.value);
+    auto text =
+        decoder_.Decode(property.value, property.charset.empty() ? kUtf8 : property.charset);
+    if (!text && !card_.unreadable) {
+      card_.unreadable =
+          InputError{number, "Zeichensatz " + property.charset + " unbekannt; Karte ab Zeile " +
+                                 std::to_string(card_.line) + " übersprungen"};
     }
-    std::string bytes = property.value;
-    if (IsQuotedPrintable(property)) bytes = DecodeQuotedPrintable(bytes);
-    if (IsBase64(property)) bytes = DecodeBase64(bytes);
-    return DecodeText(bytes, charset);
+    return text;
   }
 
   std::vector<PhysicalLine> lines_;
@@ -498,6 +492,7 @@ class VcardReader {
   int outsideFirst_ = 0;
   int outsideLast_ = 0;
   Card card_;
+  TextDecoder decoder_;
   ParsedInput result_;
 };
 
