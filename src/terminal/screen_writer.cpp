@@ -3,9 +3,9 @@
 #include "terminal/screen_writer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <utility>
-#include <vector>
 
 namespace krt {
 
@@ -58,21 +58,33 @@ std::string Repeat(const std::string& step, int count) {
   return out;
 }
 
-// The ways to move the cursor along one axis by `distance` cells with one-step strings and
-// counted strings; `address` moves there absolutely (0-based `target`).
-void AddAxisMoves(std::vector<std::string>& moves, int distance, const std::string& forwardOne,
-                  const ParameterString& forward, const std::string& backOne,
-                  const ParameterString& back, const ParameterString& address, int target) {
-  if (distance == 0) {
-    moves.emplace_back();
-    return;
-  }
+// Takes `candidate` where it is shorter than `best` or there is no best yet; on a tie the
+// earlier stays.
+void KeepShorter(std::optional<std::string>& best, std::optional<std::string> candidate) {
+  if (candidate && (!best || candidate->size() < best->size())) best = std::move(candidate);
+}
+
+// The shortest way to move the cursor along one axis by `distance` cells with one-step strings
+// and counted strings; `address` moves there absolutely (0-based `target`). Nothing where the
+// terminal has no way. Only the shortest is formatted.
+std::optional<std::string> AxisMove(int distance, const std::string& forwardOne,
+                                    const ParameterString& forward, const std::string& backOne,
+                                    const ParameterString& back, const ParameterString& address,
+                                    int target) {
+  if (distance == 0) return std::string();
   const int steps = std::abs(distance);
   const std::string& one = distance > 0 ? forwardOne : backOne;
   const ParameterString& counted = distance > 0 ? forward : back;
-  if (!one.empty() && steps <= kLongestRepeat) moves.push_back(Repeat(one, steps));
-  if (counted.Present()) moves.push_back(counted.Format(steps));
-  if (address.Present()) moves.push_back(address.Format(target));
+  constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+  const std::size_t repeated = !one.empty() && steps <= kLongestRepeat
+                                   ? one.size() * static_cast<std::size_t>(steps)
+                                   : kNone;
+  const std::size_t countedLength = counted.Present() ? counted.Length(steps) : kNone;
+  const std::size_t addressLength = address.Present() ? address.Length(target) : kNone;
+  if (std::min({repeated, countedLength, addressLength}) == kNone) return std::nullopt;
+  if (repeated <= countedLength && repeated <= addressLength) return Repeat(one, steps);
+  if (countedLength <= addressLength) return counted.Format(steps);
+  return address.Format(target);
 }
 
 }  // namespace
@@ -428,34 +440,42 @@ void ScreenWriter::MoveTo(std::string& out, const Screen& screen, Position to, b
   wrapTarget_.reset();
 }
 
+// A movement is one vertical and one horizontal part, the shortest of each, unless an
+// absolute address is shorter still.
 std::string ScreenWriter::BestMove(const Screen& screen, std::optional<Position> from,
                                    Position to) const {
   std::optional<std::string> best;
-  const auto consider = [&best](std::string candidate) {
-    if (!best || candidate.size() < best->size()) best = std::move(candidate);
-  };
-  if (codes_.cursorAddress.Present())
-    consider(codes_.cursorAddress.Format(to.row - 1, to.column - 1));
-  if (to == Position{1, 1} && !codes_.home.empty()) consider(codes_.home);
-  if (!from) return best.value_or(std::string());
-  std::vector<std::string> vertical;
-  AddAxisMoves(vertical, to.row - from->row, codes_.downOne, codes_.down, codes_.upOne, codes_.up,
-               codes_.rowAddress, to.row - 1);
-  std::vector<std::string> horizontal;
-  AddAxisMoves(horizontal, to.column - from->column, codes_.rightOne, codes_.right, codes_.leftOne,
-               codes_.left, codes_.columnAddress, to.column - 1);
-  if (auto rewrite = Rewrite(screen, from->column, to)) horizontal.push_back(std::move(*rewrite));
-  if (!codes_.carriageReturn.empty() && to.column != from->column) {
-    std::vector<std::string> fromFirstColumn;
-    AddAxisMoves(fromFirstColumn, to.column - 1, codes_.rightOne, codes_.right, codes_.leftOne,
-                 codes_.left, ParameterString(), 0);
-    if (auto rewrite = Rewrite(screen, 1, to)) fromFirstColumn.push_back(std::move(*rewrite));
-    for (std::string& rest : fromFirstColumn) horizontal.push_back(codes_.carriageReturn + rest);
-  }
-  for (const std::string& up : vertical) {
-    for (const std::string& across : horizontal) consider(up + across);
+  if (codes_.cursorAddress.Present()) best = codes_.cursorAddress.Format(to.row - 1, to.column - 1);
+  if (to == Position{1, 1} && !codes_.home.empty()) KeepShorter(best, codes_.home);
+  if (from) {
+    const std::optional<std::string> vertical =
+        AxisMove(to.row - from->row, codes_.downOne, codes_.down, codes_.upOne, codes_.up,
+                 codes_.rowAddress, to.row - 1);
+    const std::optional<std::string> horizontal = HorizontalMove(screen, from->column, to);
+    if (vertical && horizontal && (!best || vertical->size() + horizontal->size() < best->size())) {
+      best = *vertical + *horizontal;
+    }
   }
   return best.value_or(std::string());
+}
+
+std::optional<std::string> ScreenWriter::HorizontalMove(const Screen& screen, int fromColumn,
+                                                        Position to) const {
+  std::optional<std::string> best =
+      AxisMove(to.column - fromColumn, codes_.rightOne, codes_.right, codes_.leftOne, codes_.left,
+               codes_.columnAddress, to.column - 1);
+  KeepShorter(best, Rewrite(screen, fromColumn, to));
+  if (!codes_.carriageReturn.empty() && to.column != fromColumn) {
+    std::optional<std::string> fromFirstColumn =
+        AxisMove(to.column - 1, codes_.rightOne, codes_.right, codes_.leftOne, codes_.left,
+                 ParameterString(), 0);
+    KeepShorter(fromFirstColumn, Rewrite(screen, 1, to));
+    if (fromFirstColumn &&
+        (!best || codes_.carriageReturn.size() + fromFirstColumn->size() < best->size())) {
+      best = codes_.carriageReturn + *fromFirstColumn;
+    }
+  }
+  return best;
 }
 
 std::optional<std::string> ScreenWriter::Rewrite(const Screen& screen, int fromColumn,

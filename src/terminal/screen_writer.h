@@ -99,6 +99,10 @@ class ScreenWriter {
   void MoveTo(std::string& out, const Screen& screen, Position to, bool forGlyph);
   // The shortest movement from `from` (unknown: only absolute ones) to `to`.
   std::string BestMove(const Screen& screen, std::optional<Position> from, Position to) const;
+  // The shortest movement along the row from column `fromColumn` to `to`'s column: relative,
+  // absolute, rewriting the cells between, or any of those after a carriage return.
+  std::optional<std::string> HorizontalMove(const Screen& screen, int fromColumn,
+                                            Position to) const;
   // Bytes that rewrite the cells left of `to` on its row from column `fromColumn` with the pen
   // and character set in effect, if they all can be; what the terminal shows stays the same.
   std::optional<std::string> Rewrite(const Screen& screen, int fromColumn, Position to) const;
