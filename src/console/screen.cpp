@@ -9,19 +9,9 @@ constexpr std::uint8_t kBell = 7;
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kCarriageReturn = 13;
-
-bool InsideScreen(int column, int row) {
-  return column >= 1 && column <= Screen::kColumns && row >= 1 && row <= Screen::kRows;
-}
 }  // namespace
 
 Screen::Screen() = default;
-
-const Cell& Screen::At(int column, int row) const {
-  static const Cell kOutside{};
-  if (!InsideScreen(column, row)) return kOutside;
-  return cells_[(row - 1) * kColumns + (column - 1)];
-}
 
 Cell& Screen::CellAt(int column, int row) {
   return cells_[(row - 1) * kColumns + (column - 1)];
@@ -30,7 +20,7 @@ Cell& Screen::CellAt(int column, int row) {
 // Makes the rectangle the current window, unless it is empty or leaves the screen.
 void Screen::SetWindow(int left, int top, int right, int bottom) {
   if (left > right || top > bottom) return;
-  if (!InsideScreen(left, top) || !InsideScreen(right, bottom)) return;
+  if (!Inside(left, top) || !Inside(right, bottom)) return;
   window_ = Window{left, top, right, bottom};
   cursorColumn_ = left;
   cursorRow_ = top;

@@ -35,8 +35,12 @@ class Screen {
 
   Screen();
 
-  // Cells in absolute, 1-based positions.
-  const Cell& At(int column, int row) const;
+  // Cells in absolute, 1-based positions; a position off the screen reads as a blank. Inline:
+  // the terminal's writer reads every cell at each update.
+  const Cell& At(int column, int row) const {
+    if (!Inside(column, row)) return kOutside;
+    return cells_[(row - 1) * kColumns + (column - 1)];
+  }
 
   const Window& CurrentWindow() const { return window_; }
   // Cursor in absolute positions.
@@ -71,6 +75,12 @@ class Screen {
   void LineFeed();
   void ScrollWindowUp();
   void BlankRow(int row);
+
+  static constexpr bool Inside(int column, int row) {
+    return column >= 1 && column <= kColumns && row >= 1 && row <= kRows;
+  }
+
+  static constexpr Cell kOutside{};
 
   std::array<Cell, kColumns * kRows> cells_{};
   Window window_{};
