@@ -206,10 +206,9 @@ std::string ScreenWriter::Update(const Screen& screen) {
     cursorVisible_ = false;
   }
   if (!known_) ClearAll(out, screen);
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    for (int column = 1; column <= Screen::kColumns;) {
-      column += WriteChange(out, screen, Position{column, row});
-    }
+  for (std::optional<Position> at = NextChange(screen, Position{1, 1}); at;) {
+    const int covered = WriteChange(out, screen, *at);
+    at = NextChange(screen, Position{at->column + covered, at->row});
   }
   if (screen.Bells() != bellsRung_) {
     out += codes_.ringBell.empty() ? std::string("\a") : codes_.ringBell;
@@ -277,8 +276,6 @@ void ScreenWriter::ClearAll(std::string& out, const Screen& screen) {
 }
 
 int ScreenWriter::WriteChange(std::string& out, const Screen& screen, Position at) {
-  const Cell& cell = screen.At(at.column, at.row);
-  if (LookOf(cell) == ShownAt(at)) return 1;
   if (IsBottomRight(at)) {
     WriteBottomRightCell(out, screen);
     return 1;
@@ -290,7 +287,7 @@ int ScreenWriter::WriteChange(std::string& out, const Screen& screen, Position a
   }
   MoveTo(out, screen, at, true);
   if (const int covered = EraseBlankRun(out, screen, at); covered > 0) return covered;
-  WriteCell(out, cell, at);
+  WriteCell(out, screen.At(at.column, at.row), at);
   return 1;
 }
 
@@ -495,9 +492,12 @@ std::optional<std::string> ScreenWriter::Rewrite(const Screen& screen, int fromC
 }
 
 std::optional<Position> ScreenWriter::NextChange(const Screen& screen, Position from) const {
-  for (int index = (from.row - 1) * Screen::kColumns + from.column - 1; index < kCells; ++index) {
-    const Position at{index % Screen::kColumns + 1, index / Screen::kColumns + 1};
-    if (LookOf(screen.At(at.column, at.row)) != shown_[index]) return at;
+  // A column beyond the last stands for the start of the next row.
+  for (int row = from.row, column = from.column; row <= Screen::kRows; ++row, column = 1) {
+    for (; column <= Screen::kColumns; ++column) {
+      const Position at{column, row};
+      if (LookOf(screen.At(column, row)) != ShownAt(at)) return at;
+    }
   }
   return std::nullopt;
 }
