@@ -44,7 +44,6 @@ void Screen::ClearWindow() {
   for (int row = window_.top; row <= window_.bottom; ++row) BlankRow(row);
   cursorColumn_ = window_.left;
   cursorRow_ = window_.top;
-  ++generation_;
 }
 
 // Opens a blank row at the cursor row; the window's bottom row is lost.
@@ -55,7 +54,6 @@ void Screen::InsertLine() {
     }
   }
   BlankRow(cursorRow_);
-  ++generation_;
 }
 
 void Screen::ScrollWindowUp() {
@@ -65,7 +63,6 @@ void Screen::ScrollWindowUp() {
     }
   }
   BlankRow(window_.bottom);
-  ++generation_;
 }
 
 void Screen::SetForeground(int colour) {
@@ -91,7 +88,6 @@ void Screen::LineFeed() {
 // character is written, not when the next one arrives.
 void Screen::PutGlyph(std::uint8_t glyph) {
   CellAt(cursorColumn_, cursorRow_) = Cell{glyph, attribute_};
-  ++generation_;
   if (cursorColumn_ < window_.right) {
     ++cursorColumn_;
     return;

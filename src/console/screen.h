@@ -51,8 +51,6 @@ class Screen {
   int WhereY() const { return cursorRow_ - window_.top + 1; }
   std::uint8_t Attribute() const { return attribute_; }
   bool CursorVisible() const { return cursorVisible_; }
-  // Counts every change to the cells, so a renderer can skip work when nothing changed.
-  std::uint64_t Generation() const { return generation_; }
   // Counts the bells written (byte 7): a terminal rings for those it has not rung yet.
   std::uint64_t Bells() const { return bells_; }
 
@@ -88,7 +86,6 @@ class Screen {
   int cursorRow_ = 1;
   std::uint8_t attribute_ = 0x07;
   bool cursorVisible_ = true;
-  std::uint64_t generation_ = 0;
   std::uint64_t bells_ = 0;
 };
 
