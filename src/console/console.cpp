@@ -5,9 +5,6 @@
 namespace krt {
 
 namespace {
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kFirstPrintable = 32;
 }  // namespace
 
@@ -60,10 +57,10 @@ std::string Console::ReadLine(std::size_t limit) {
   for (;;) {
     const Key key = WaitForKey();
     if (key.extended) continue;
-    if (key.code == kEnter) break;
-    if (key.code == kBackspace) {
+    if (key == keys::kEnter) break;
+    if (key == keys::kBackspace) {
       if (!line.empty()) eraseLast();
-    } else if (key.code == kEscape) {
+    } else if (key == keys::kEscape) {
       while (!line.empty()) eraseLast();
     } else if (key.code >= kFirstPrintable && line.size() < kLineCapacity) {
       line += static_cast<char>(key.code);

@@ -9,19 +9,9 @@ constexpr std::uint8_t kBell = 7;
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kCarriageReturn = 13;
-
-bool InsideScreen(int column, int row) {
-  return column >= 1 && column <= Screen::kColumns && row >= 1 && row <= Screen::kRows;
-}
 }  // namespace
 
 Screen::Screen() = default;
-
-const Cell& Screen::At(int column, int row) const {
-  static const Cell kOutside{};
-  if (!InsideScreen(column, row)) return kOutside;
-  return cells_[(row - 1) * kColumns + (column - 1)];
-}
 
 Cell& Screen::CellAt(int column, int row) {
   return cells_[(row - 1) * kColumns + (column - 1)];
@@ -30,7 +20,7 @@ Cell& Screen::CellAt(int column, int row) {
 // Makes the rectangle the current window, unless it is empty or leaves the screen.
 void Screen::SetWindow(int left, int top, int right, int bottom) {
   if (left > right || top > bottom) return;
-  if (!InsideScreen(left, top) || !InsideScreen(right, bottom)) return;
+  if (!Inside(left, top) || !Inside(right, bottom)) return;
   window_ = Window{left, top, right, bottom};
   cursorColumn_ = left;
   cursorRow_ = top;
@@ -54,7 +44,6 @@ void Screen::ClearWindow() {
   for (int row = window_.top; row <= window_.bottom; ++row) BlankRow(row);
   cursorColumn_ = window_.left;
   cursorRow_ = window_.top;
-  ++generation_;
 }
 
 // Opens a blank row at the cursor row; the window's bottom row is lost.
@@ -65,7 +54,6 @@ void Screen::InsertLine() {
     }
   }
   BlankRow(cursorRow_);
-  ++generation_;
 }
 
 void Screen::ScrollWindowUp() {
@@ -75,7 +63,6 @@ void Screen::ScrollWindowUp() {
     }
   }
   BlankRow(window_.bottom);
-  ++generation_;
 }
 
 void Screen::SetForeground(int colour) {
@@ -101,7 +88,6 @@ void Screen::LineFeed() {
 // character is written, not when the next one arrives.
 void Screen::PutGlyph(std::uint8_t glyph) {
   CellAt(cursorColumn_, cursorRow_) = Cell{glyph, attribute_};
-  ++generation_;
   if (cursorColumn_ < window_.right) {
     ++cursorColumn_;
     return;

@@ -35,8 +35,12 @@ class Screen {
 
   Screen();
 
-  // Cells in absolute, 1-based positions.
-  const Cell& At(int column, int row) const;
+  // Cells in absolute, 1-based positions; a position off the screen reads as a blank. Inline:
+  // the terminal's writer reads every cell at each update.
+  const Cell& At(int column, int row) const {
+    if (!Inside(column, row)) return kOutside;
+    return cells_[(row - 1) * kColumns + (column - 1)];
+  }
 
   const Window& CurrentWindow() const { return window_; }
   // Cursor in absolute positions.
@@ -47,8 +51,6 @@ class Screen {
   int WhereY() const { return cursorRow_ - window_.top + 1; }
   std::uint8_t Attribute() const { return attribute_; }
   bool CursorVisible() const { return cursorVisible_; }
-  // Counts every change to the cells, so a renderer can skip work when nothing changed.
-  std::uint64_t Generation() const { return generation_; }
   // Counts the bells written (byte 7): a terminal rings for those it has not rung yet.
   std::uint64_t Bells() const { return bells_; }
 
@@ -72,13 +74,18 @@ class Screen {
   void ScrollWindowUp();
   void BlankRow(int row);
 
+  static constexpr bool Inside(int column, int row) {
+    return column >= 1 && column <= kColumns && row >= 1 && row <= kRows;
+  }
+
+  static constexpr Cell kOutside{};
+
   std::array<Cell, kColumns * kRows> cells_{};
   Window window_{};
   int cursorColumn_ = 1;
   int cursorRow_ = 1;
   std::uint8_t attribute_ = 0x07;
   bool cursorVisible_ = true;
-  std::uint64_t generation_ = 0;
   std::uint64_t bells_ = 0;
 };
 

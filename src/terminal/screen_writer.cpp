@@ -3,9 +3,9 @@
 #include "terminal/screen_writer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <utility>
-#include <vector>
 
 namespace krt {
 
@@ -58,21 +58,33 @@ std::string Repeat(const std::string& step, int count) {
   return out;
 }
 
-// The ways to move the cursor along one axis by `distance` cells with one-step strings and
-// counted strings; `address` moves there absolutely (0-based `target`).
-void AddAxisMoves(std::vector<std::string>& moves, int distance, const std::string& forwardOne,
-                  const ParameterString& forward, const std::string& backOne,
-                  const ParameterString& back, const ParameterString& address, int target) {
-  if (distance == 0) {
-    moves.emplace_back();
-    return;
-  }
+// Takes `candidate` where it is shorter than `best` or there is no best yet; on a tie the
+// earlier stays.
+void KeepShorter(std::optional<std::string>& best, std::optional<std::string> candidate) {
+  if (candidate && (!best || candidate->size() < best->size())) best = std::move(candidate);
+}
+
+// The shortest way to move the cursor along one axis by `distance` cells with one-step strings
+// and counted strings; `address` moves there absolutely (0-based `target`). Nothing where the
+// terminal has no way. Only the shortest is formatted.
+std::optional<std::string> AxisMove(int distance, const std::string& forwardOne,
+                                    const ParameterString& forward, const std::string& backOne,
+                                    const ParameterString& back, const ParameterString& address,
+                                    int target) {
+  if (distance == 0) return std::string();
   const int steps = std::abs(distance);
   const std::string& one = distance > 0 ? forwardOne : backOne;
   const ParameterString& counted = distance > 0 ? forward : back;
-  if (!one.empty() && steps <= kLongestRepeat) moves.push_back(Repeat(one, steps));
-  if (counted.Present()) moves.push_back(counted.Format(steps));
-  if (address.Present()) moves.push_back(address.Format(target));
+  constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+  const std::size_t repeated = !one.empty() && steps <= kLongestRepeat
+                                   ? one.size() * static_cast<std::size_t>(steps)
+                                   : kNone;
+  const std::size_t countedLength = counted.Present() ? counted.Length(steps) : kNone;
+  const std::size_t addressLength = address.Present() ? address.Length(target) : kNone;
+  if (std::min({repeated, countedLength, addressLength}) == kNone) return std::nullopt;
+  if (repeated <= countedLength && repeated <= addressLength) return Repeat(one, steps);
+  if (countedLength <= addressLength) return counted.Format(steps);
+  return address.Format(target);
 }
 
 }  // namespace
@@ -194,10 +206,9 @@ std::string ScreenWriter::Update(const Screen& screen) {
     cursorVisible_ = false;
   }
   if (!known_) ClearAll(out, screen);
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    for (int column = 1; column <= Screen::kColumns;) {
-      column += WriteChange(out, screen, Position{column, row});
-    }
+  for (std::optional<Position> at = NextChange(screen, Position{1, 1}); at;) {
+    const int covered = WriteChange(out, screen, *at);
+    at = NextChange(screen, Position{at->column + covered, at->row});
   }
   if (screen.Bells() != bellsRung_) {
     out += codes_.ringBell.empty() ? std::string("\a") : codes_.ringBell;
@@ -265,8 +276,6 @@ void ScreenWriter::ClearAll(std::string& out, const Screen& screen) {
 }
 
 int ScreenWriter::WriteChange(std::string& out, const Screen& screen, Position at) {
-  const Cell& cell = screen.At(at.column, at.row);
-  if (LookOf(cell) == ShownAt(at)) return 1;
   if (IsBottomRight(at)) {
     WriteBottomRightCell(out, screen);
     return 1;
@@ -278,7 +287,7 @@ int ScreenWriter::WriteChange(std::string& out, const Screen& screen, Position a
   }
   MoveTo(out, screen, at, true);
   if (const int covered = EraseBlankRun(out, screen, at); covered > 0) return covered;
-  WriteCell(out, cell, at);
+  WriteCell(out, screen.At(at.column, at.row), at);
   return 1;
 }
 
@@ -428,34 +437,42 @@ void ScreenWriter::MoveTo(std::string& out, const Screen& screen, Position to, b
   wrapTarget_.reset();
 }
 
+// A movement is one vertical and one horizontal part, the shortest of each, unless an
+// absolute address is shorter still.
 std::string ScreenWriter::BestMove(const Screen& screen, std::optional<Position> from,
                                    Position to) const {
   std::optional<std::string> best;
-  const auto consider = [&best](std::string candidate) {
-    if (!best || candidate.size() < best->size()) best = std::move(candidate);
-  };
-  if (codes_.cursorAddress.Present())
-    consider(codes_.cursorAddress.Format(to.row - 1, to.column - 1));
-  if (to == Position{1, 1} && !codes_.home.empty()) consider(codes_.home);
-  if (!from) return best.value_or(std::string());
-  std::vector<std::string> vertical;
-  AddAxisMoves(vertical, to.row - from->row, codes_.downOne, codes_.down, codes_.upOne, codes_.up,
-               codes_.rowAddress, to.row - 1);
-  std::vector<std::string> horizontal;
-  AddAxisMoves(horizontal, to.column - from->column, codes_.rightOne, codes_.right, codes_.leftOne,
-               codes_.left, codes_.columnAddress, to.column - 1);
-  if (auto rewrite = Rewrite(screen, from->column, to)) horizontal.push_back(std::move(*rewrite));
-  if (!codes_.carriageReturn.empty() && to.column != from->column) {
-    std::vector<std::string> fromFirstColumn;
-    AddAxisMoves(fromFirstColumn, to.column - 1, codes_.rightOne, codes_.right, codes_.leftOne,
-                 codes_.left, ParameterString(), 0);
-    if (auto rewrite = Rewrite(screen, 1, to)) fromFirstColumn.push_back(std::move(*rewrite));
-    for (std::string& rest : fromFirstColumn) horizontal.push_back(codes_.carriageReturn + rest);
-  }
-  for (const std::string& up : vertical) {
-    for (const std::string& across : horizontal) consider(up + across);
+  if (codes_.cursorAddress.Present()) best = codes_.cursorAddress.Format(to.row - 1, to.column - 1);
+  if (to == Position{1, 1} && !codes_.home.empty()) KeepShorter(best, codes_.home);
+  if (from) {
+    const std::optional<std::string> vertical =
+        AxisMove(to.row - from->row, codes_.downOne, codes_.down, codes_.upOne, codes_.up,
+                 codes_.rowAddress, to.row - 1);
+    const std::optional<std::string> horizontal = HorizontalMove(screen, from->column, to);
+    if (vertical && horizontal && (!best || vertical->size() + horizontal->size() < best->size())) {
+      best = *vertical + *horizontal;
+    }
   }
   return best.value_or(std::string());
+}
+
+std::optional<std::string> ScreenWriter::HorizontalMove(const Screen& screen, int fromColumn,
+                                                        Position to) const {
+  std::optional<std::string> best =
+      AxisMove(to.column - fromColumn, codes_.rightOne, codes_.right, codes_.leftOne, codes_.left,
+               codes_.columnAddress, to.column - 1);
+  KeepShorter(best, Rewrite(screen, fromColumn, to));
+  if (!codes_.carriageReturn.empty() && to.column != fromColumn) {
+    std::optional<std::string> fromFirstColumn =
+        AxisMove(to.column - 1, codes_.rightOne, codes_.right, codes_.leftOne, codes_.left,
+                 ParameterString(), 0);
+    KeepShorter(fromFirstColumn, Rewrite(screen, 1, to));
+    if (fromFirstColumn &&
+        (!best || codes_.carriageReturn.size() + fromFirstColumn->size() < best->size())) {
+      best = codes_.carriageReturn + *fromFirstColumn;
+    }
+  }
+  return best;
 }
 
 std::optional<std::string> ScreenWriter::Rewrite(const Screen& screen, int fromColumn,
@@ -475,9 +492,12 @@ std::optional<std::string> ScreenWriter::Rewrite(const Screen& screen, int fromC
 }
 
 std::optional<Position> ScreenWriter::NextChange(const Screen& screen, Position from) const {
-  for (int index = (from.row - 1) * Screen::kColumns + from.column - 1; index < kCells; ++index) {
-    const Position at{index % Screen::kColumns + 1, index / Screen::kColumns + 1};
-    if (LookOf(screen.At(at.column, at.row)) != shown_[index]) return at;
+  // A column beyond the last stands for the start of the next row.
+  for (int row = from.row, column = from.column; row <= Screen::kRows; ++row, column = 1) {
+    for (; column <= Screen::kColumns; ++column) {
+      const Position at{column, row};
+      if (LookOf(screen.At(column, row)) != ShownAt(at)) return at;
+    }
   }
   return std::nullopt;
 }

@@ -82,8 +82,8 @@ class ScreenWriter {
 
   void SplitReset();
   void ClearAll(std::string& out, const Screen& screen);
-  // Brings the cell at `at` up to date, and maybe the cells after it; gives how many it
-  // dealt with.
+  // Brings the changed cell at `at` up to date, and maybe the cells after it; gives how many
+  // it dealt with.
   int WriteChange(std::string& out, const Screen& screen, Position at);
   void WriteCell(std::string& out, const Cell& cell, Position at);
   void WriteBottomRightCell(std::string& out, const Screen& screen);
@@ -99,12 +99,17 @@ class ScreenWriter {
   void MoveTo(std::string& out, const Screen& screen, Position to, bool forGlyph);
   // The shortest movement from `from` (unknown: only absolute ones) to `to`.
   std::string BestMove(const Screen& screen, std::optional<Position> from, Position to) const;
+  // The shortest movement along the row from column `fromColumn` to `to`'s column: relative,
+  // absolute, rewriting the cells between, or any of those after a carriage return.
+  std::optional<std::string> HorizontalMove(const Screen& screen, int fromColumn,
+                                            Position to) const;
   // Bytes that rewrite the cells left of `to` on its row from column `fromColumn` with the pen
   // and character set in effect, if they all can be; what the terminal shows stays the same.
   std::optional<std::string> Rewrite(const Screen& screen, int fromColumn, Position to) const;
   // The cursor after a glyph was written at `at`.
   void Advance(Position at);
-  // The first cell at or after `from` (reading order) that looks different from what is shown.
+  // The first cell at or after `from` (reading order) that looks different from what is shown;
+  // `from` may stand one column beyond the last.
   std::optional<Position> NextChange(const Screen& screen, Position from) const;
 
   void SetPen(std::string& out, const Pen& pen);

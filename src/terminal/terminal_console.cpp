@@ -113,8 +113,9 @@ class TerminalConsole::Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  Key WaitForKey(const Screen& screen);
-  std::optional<Key> WaitForKeyWithin(const Screen& screen, int milliseconds);
+  // The next key, waited for until `deadlineMs` (on NowMs' clock) or, without one, until it
+  // comes. Shows the picture first and again after every wake (a resize, a return from Ctrl-Z).
+  std::optional<Key> ReadKey(const Screen& screen, std::optional<long> deadlineMs);
   void Sleep(const Screen& screen, int milliseconds);
 
  private:
@@ -248,31 +249,21 @@ void TerminalConsole::Terminal::WaitForInput(long timeoutMs) {
   }
 }
 
-Key TerminalConsole::Terminal::WaitForKey(const Screen& screen) {
-  for (;;) {
-    // Keys typed ahead are taken before the picture is drawn, so a burst costs one update.
-    WaitForInput(0);
-    if (const auto key = decoder_.Next(NowMs())) return *key;
-    Show(screen);
-    if (const auto key = decoder_.Next(NowMs())) return *key;
-    WaitForInput(decoder_.MillisecondsUntilDecided(NowMs()).value_or(-1));
-  }
-}
-
-std::optional<Key> TerminalConsole::Terminal::WaitForKeyWithin(const Screen& screen,
-                                                               int milliseconds) {
-  const long deadline = NowMs() + milliseconds;
+std::optional<Key> TerminalConsole::Terminal::ReadKey(const Screen& screen,
+                                                      std::optional<long> deadlineMs) {
+  // Keys typed ahead are taken before the picture is drawn, so a burst costs one update.
   WaitForInput(0);
-  if (const auto key = decoder_.Next(NowMs())) return key;
-  Show(screen);
   for (;;) {
     if (const auto key = decoder_.Next(NowMs())) return key;
-    const long left = deadline - NowMs();
-    if (left <= 0) return std::nullopt;
-    const long undecided = decoder_.MillisecondsUntilDecided(NowMs()).value_or(left);
-    WaitForInput(std::min(left, undecided));
-    // A resize or a return from Ctrl-Z wakes the wait early; show the picture as it is now.
     Show(screen);
+    if (const auto key = decoder_.Next(NowMs())) return key;
+    long wait = decoder_.MillisecondsUntilDecided(NowMs()).value_or(-1);
+    if (deadlineMs) {
+      const long left = *deadlineMs - NowMs();
+      if (left <= 0) return std::nullopt;
+      wait = wait < 0 ? left : std::min(wait, left);
+    }
+    WaitForInput(wait);
   }
 }
 
@@ -311,11 +302,11 @@ Date TerminalConsole::GetDate() {
 }
 
 Key TerminalConsole::WaitForKey() {
-  return terminal_->WaitForKey(screen_);
+  return *terminal_->ReadKey(screen_, std::nullopt);
 }
 
 std::optional<Key> TerminalConsole::WaitForKeyWithin(int milliseconds) {
-  return terminal_->WaitForKeyWithin(screen_, milliseconds);
+  return terminal_->ReadKey(screen_, NowMs() + milliseconds);
 }
 
 }  // namespace krt

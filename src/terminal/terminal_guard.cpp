@@ -35,6 +35,20 @@ struct EmergencyRecord {
 };
 EmergencyRecord emergency;
 
+// Restores the terminal from any context, signal handlers included; safe to call twice.
+void RestoreTerminalNow() noexcept {
+  if (!emergency.armed) return;
+  emergency.armed = 0;
+  std::size_t written = 0;
+  while (written < emergency.length) {
+    const ssize_t n =
+        write(emergency.fd, emergency.bytes.data() + written, emergency.length - written);
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  tcsetattr(emergency.fd, TCSADRAIN, &emergency.savedModes);
+}
+
 bool IsFault(int signalNumber) {
   for (const int fault : kFaultSignals) {
     if (fault == signalNumber) return true;
@@ -87,19 +101,6 @@ void RestoreHandlers(const Signals& signals) {
 }
 
 }  // namespace
-
-void RestoreTerminalNow() noexcept {
-  if (!emergency.armed) return;
-  emergency.armed = 0;
-  std::size_t written = 0;
-  while (written < emergency.length) {
-    const ssize_t n =
-        write(emergency.fd, emergency.bytes.data() + written, emergency.length - written);
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  tcsetattr(emergency.fd, TCSADRAIN, &emergency.savedModes);
-}
 
 TerminalGuard::TerminalGuard(int fd) {
   termios modes{};

@@ -28,7 +28,4 @@ class TerminalGuard {
   std::vector<std::function<void()>> undoSteps_;
 };
 
-// Restores the terminal from any context, signal handlers included; safe to call twice.
-void RestoreTerminalNow() noexcept;
-
 }  // namespace krt
