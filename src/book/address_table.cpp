@@ -25,7 +25,8 @@ void AddressTable::SetText(int record, int field, std::string_view text) {
 
 // A removed or cleared address leaves one blank in each of its texts.
 void AddressTable::BlankSlot(int record) {
-  for (int k = 0; k < kFieldsPerAddress; ++k) SetText(record, k, " ");
+  CheckRecord(record);
+  for (std::string& text : addresses_[record - 1]) text.assign(1, ' ');
 }
 
 void AddressTable::ResetTable() {
