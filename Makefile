@@ -9,7 +9,7 @@ MAKEFLAGS += --no-print-directory
 # in the same directory, and later runs keep them.
 FRESH_BUILD_OPTIONS = $(if $(wildcard build/CMakeCache.txt),,-DKRT_TESTS=OFF -DKRT_BENCH=OFF)
 
-.PHONY: all program everything run test asan fuzz bench install deb format clean
+.PHONY: all program everything run test asan fuzz bench install uninstall deb format clean
 
 all: program
 
@@ -18,8 +18,9 @@ program:
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(FRESH_BUILD_OPTIONS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build -j $(JOBS) --target krt krt-convert
 
+# The program starts in ~/KRT (or $KRT_DIR), made if missing: addresses never land in the clone.
 run: program
-	@./build/krt
+	@scripts/start-krt.sh build/krt
 
 # Everything: the program, the tests and the benchmarks.
 everything:
@@ -51,6 +52,10 @@ bench: everything
 # The program, krt-convert and their manual pages under $(DESTDIR)$(PREFIX).
 install: program
 	@DESTDIR=$(DESTDIR) cmake --install build --prefix $(PREFIX)
+
+# Removes what `make install` put there, with the same PREFIX and DESTDIR.
+uninstall: program
+	@DESTDIR=$(DESTDIR) scripts/uninstall.sh build $(PREFIX)
 
 # A Debian package krt_VERSION_ARCH.deb in build-deb/, checked with lintian.
 deb:

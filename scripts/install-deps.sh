@@ -84,8 +84,10 @@ else
   exit 1
 fi
 
+# Standard input is not the terminal: apt would switch a terminal on it to raw mode for dpkg,
+# and the lines printed meanwhile would run down the screen as a staircase.
 apt() {
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@"
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@" </dev/null
 }
 known() { apt-cache show --no-all-versions "$1" >/dev/null 2>&1; }
 
