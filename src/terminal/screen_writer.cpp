@@ -402,8 +402,17 @@ int ScreenWriter::EraseBlankRun(std::string& out, const Screen& screen, Position
   return covered;
 }
 
+// A terminal that cannot hide its cursor would show it wherever the last change ended, where it
+// looks like one more highlighted cell of a bar or a field. It waits instead in the picture's
+// bottom-right corner, always the shaded edge of the screen, outside every window, bar and
+// field; a terminal whose cursor can be hidden is left where it is, which costs no bytes.
 void ScreenWriter::PlaceCursor(std::string& out, const Screen& screen) {
-  if (!screen.CursorVisible()) return;
+  if (!screen.CursorVisible()) {
+    if (codes_.cursorHidden.empty()) {
+      MoveTo(out, screen, Position{Screen::kColumns, Screen::kRows}, false);
+    }
+    return;
+  }
   MoveTo(out, screen, Position{screen.CursorColumn(), screen.CursorRow()}, false);
   if (cursorVisible_ != true) {
     out += codes_.cursorNormal;

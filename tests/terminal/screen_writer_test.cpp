@@ -114,6 +114,14 @@ TerminalCodes Mono() {
   return codes;
 }
 
+// vt100, ansi and the real xterm-mono: no way to hide the cursor.
+TerminalCodes CursorAlwaysShown() {
+  TerminalCodes codes = Mono();
+  codes.cursorHidden.clear();
+  codes.cursorNormal.clear();
+  return codes;
+}
+
 TerminalCodes WithoutAutoMargin() {
   TerminalCodes codes = Xterm();
   codes.autoMargin = false;
@@ -365,7 +373,18 @@ INSTANTIATE_TEST_SUITE_P(
                      s.SetCursorVisible(true);
                    },
                    Cup(3, 5) + kCursorNormal},
-        WriterCase{"CursorHidden", Xterm, [](Screen&) {}, Hidden, kCursorHidden}),
+        WriterCase{"CursorHidden", Xterm, [](Screen&) {}, Hidden, kCursorHidden},
+        // Where the cursor cannot be hidden it waits in the bottom-right corner after every
+        // change, never beside the bar; a field's cursor stands in its field.
+        WriterCase{"CursorParkedInTheCornerWhereItCannotBeHidden", CursorAlwaysShown, TwoItems,
+                   MoveBarDown,
+                   Cup(7, 27) + "Item one" + Cup(9, 22) + Sgr("7") + "Item two" + Cup(25, 80)},
+        WriterCase{"FieldCursorShownWhereItCannotBeHidden", CursorAlwaysShown, TwoItems,
+                   [](Screen& s) {
+                     s.MoveCursor(5, 3);
+                     s.SetCursorVisible(true);
+                   },
+                   Cup(3, 5)}),
     [](const ::testing::TestParamInfo<WriterCase>& info) { return info.param.name; });
 
 // The first picture: the terminal is cleared in the background most blanks have, and only
