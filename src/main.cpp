@@ -68,10 +68,11 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
   std::_Exit(128 + signalNumber);  // a signal whose default is not to end the process
 }
 
-// Says on stderr, once the terminal is the user's again, what was rescued.
+// Says on stderr, once the terminal is the user's again, what was rescued; a terminal that
+// stopped reading does not hold the ending.
 void ReportRescue(const krt::Rescue& rescue) {
   if (const std::string said = krt::RescueReport(rescue); !said.empty()) {
-    std::fprintf(stderr, "%s\n", said.c_str());
+    krt::ReportWithoutWaiting(said);
   }
 }
 

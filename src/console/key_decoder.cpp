@@ -10,7 +10,8 @@ namespace krt {
 namespace {
 
 constexpr char kEsc = 0x1B;
-// A sequence longer than any key sends is noise; it is dropped rather than buffered forever.
+// A sequence longer than any key sends is noise: its start is dropped, then its tail as it
+// comes, rather than buffered.
 constexpr std::size_t kLongestSequence = 32;
 // An X10 mouse report, ESC [ M and three bytes of button and position, arrives when a program
 // before this one left mouse reporting on; its bytes are no keys.
@@ -26,67 +27,23 @@ bool IsFinalByte(unsigned char byte) {
   return byte >= 0x40 && byte <= 0x7E;
 }
 
-// Final bytes that mean the same key after CSI and after SS3.
-std::optional<Key> KeyForFinal(char final) {
-  switch (final) {
-    case 'A':
-      return keys::kUp;
-    case 'B':
-      return keys::kDown;
-    case 'C':
-      return keys::kRight;
-    case 'D':
-      return keys::kLeft;
-    case 'H':
-      return keys::kHome;
-    case 'F':
-      return keys::kEnd;
-    case 'P':
-      return keys::Function(1);
-    case 'Q':
-      return keys::Function(2);
-    case 'R':
-      return keys::Function(3);
-    case 'S':
-      return keys::Function(4);
-    default:
-      return std::nullopt;
+template <typename Table, typename Value>
+std::optional<Key> KeyIn(const Table& table, Value value) {
+  for (const auto& [which, key] : table) {
+    if (which == value) return key;
   }
+  return std::nullopt;
 }
 
-// The keys of the VT form "CSI number ~".
-std::optional<Key> KeyForTildeNumber(int number) {
-  switch (number) {
-    case 1:
-    case 7:
-      return keys::kHome;
-    case 2:
-      return keys::kInsert;
-    case 3:
-      return keys::kDelete;
-    case 4:
-    case 8:
-      return keys::kEnd;
-    case 5:
-      return keys::kPageUp;
-    case 6:
-      return keys::kPageDown;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return keys::Function(number - 10);
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return keys::Function(number - 11);
-    default:
-      return std::nullopt;
-  }
+// The introducers after Esc of control strings (DCS, SOS, OSC, PM, APC): their text runs up
+// to a terminator, however long.
+bool IntroducesControlString(char byte) {
+  return byte == 'P' || byte == 'X' || byte == ']' || byte == '^' || byte == '_';
 }
+
+// What ends a control string: BEL or ST (Esc \); CAN and SUB cancel it. Another Esc also
+// ends it, as terminals end it, so an unterminated string never swallows the Esc key.
+constexpr std::string_view kControlStringEnds = "\x07\x18\x1a\x1b";
 
 int LeadingNumber(std::string_view parameters) {
   int number = 0;
@@ -104,6 +61,8 @@ void KeyDecoder::Feed(std::string_view bytes, long nowMs) {
 
 std::optional<Key> KeyDecoder::Next(long nowMs) {
   while (!pending_.empty()) {
+    if (tail_ != Tail::kNone && !DropTail(nowMs)) return std::nullopt;
+    if (pending_.empty()) break;
     Step step = DecodeAt(0);
     if (step.outcome == Outcome::kIncomplete) {
       // Only Esc is decided by time; the rest of a character always follows its first byte.
@@ -111,9 +70,39 @@ std::optional<Key> KeyDecoder::Next(long nowMs) {
       step = Step{Outcome::kKey, 1, keys::kEscape};
     }
     pending_.erase(0, step.length);
+    tail_ = step.tail;
     if (step.outcome == Outcome::kKey) return step.key;
   }
   return std::nullopt;
+}
+
+bool KeyDecoder::DropTail(long nowMs) {
+  if (tail_ == Tail::kControlSequence) {
+    const auto end = std::find_if(pending_.begin(), pending_.end(), [](char byte) {
+      const auto value = static_cast<unsigned char>(byte);
+      return !IsParameterByte(value) && !IsIntermediateByte(value);
+    });
+    const bool ended = end != pending_.end();
+    const bool final = ended && IsFinalByte(static_cast<unsigned char>(*end));
+    pending_.erase(pending_.begin(), end + (final ? 1 : 0));
+    if (ended) tail_ = Tail::kNone;
+    return ended;
+  }
+  const std::size_t end = pending_.find_first_of(kControlStringEnds);
+  if (end == std::string::npos) {
+    pending_.clear();
+    return false;
+  }
+  pending_.erase(0, end);
+  if (pending_[0] != kEsc) {
+    pending_.erase(0, 1);
+  } else if (pending_.size() > 1 && pending_[1] == '\\') {
+    pending_.erase(0, 2);
+  } else if (pending_.size() == 1 && nowMs - lastByteMs_ < escapeDelayMs_) {
+    return false;  // maybe the first half of ST
+  }
+  tail_ = Tail::kNone;
+  return true;
 }
 
 std::optional<long> KeyDecoder::MillisecondsUntilDecided(long nowMs) const {
@@ -141,6 +130,9 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::size_t start) const {
   const std::size_t size = pending_.size();
   if (start + 1 >= size) return Step{};
   const char introducer = pending_[start + 1];
+  if (IntroducesControlString(introducer)) {
+    return Step{Outcome::kIgnored, 2, {}, Tail::kControlString};
+  }
   if (introducer != '[' && introducer != 'O') {
     return Step{Outcome::kKey, 1, keys::kEscape};  // Esc typed before another key
   }
@@ -164,7 +156,9 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::size_t start) const {
   while (index < size && IsParameterByte(static_cast<unsigned char>(pending_[index]))) ++index;
   const std::size_t parametersEnd = index;
   while (index < size && IsIntermediateByte(static_cast<unsigned char>(pending_[index]))) ++index;
-  if (index - start >= kLongestSequence) return Step{Outcome::kIgnored, index - start, {}};
+  if (index - start >= kLongestSequence) {
+    return Step{Outcome::kIgnored, index - start, {}, Tail::kControlSequence};
+  }
   if (index >= size) return Step{};
   const char final = pending_[index];
   if (!IsFinalByte(static_cast<unsigned char>(final))) {
@@ -173,12 +167,12 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::size_t start) const {
   Step step{Outcome::kIgnored, index + 1 - start, {}};
   std::optional<Key> key;
   if (final == '~') {
-    key = KeyForTildeNumber(LeadingNumber(
-        std::string_view(pending_).substr(parametersStart, parametersEnd - parametersStart)));
+    key = KeyIn(kKeysOfNumber, LeadingNumber(std::string_view(pending_).substr(
+                                   parametersStart, parametersEnd - parametersStart)));
   } else if (introducer == 'O' && final == 'M') {
     key = keys::kEnter;  // Enter on the numeric keypad
   } else {
-    key = KeyForFinal(final);
+    key = KeyIn(kKeysOfFinal, final);
   }
   if (key) {
     step.outcome = Outcome::kKey;

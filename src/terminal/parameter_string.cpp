@@ -1,3 +1,14 @@
+// Why the form is learnt by probing rather than read from the terminfo source: terminfo's
+// strings are small stack programs (%p1 %i %d %+ %? ...), and the only faithful reader of them
+// is terminfo's own formatter, tiparm. The writer weighs several movements for every change
+// it sends and needs each one's length, so formatting every candidate through tiparm would
+// cost a formatter run per candidate, and tiparm needs the terminal's entry loaded (it is
+// released after start) and answers in one static buffer. Calling it once with two numbers no
+// literal digit is likely to match (313, 727) shows where each parameter lands and with what
+// offset (%i adds 1); checking the learnt form against tiparm for one-, two- and three-digit
+// pairs catches what the probe could not see (a conditional, a fixed width, a character
+// instead of digits). Where any check differs, the string keeps tiparm's formatter, so the
+// bytes are always the ones terminfo would send; only their cost is found faster.
 #include "terminal/parameter_string.h"
 
 #include <algorithm>

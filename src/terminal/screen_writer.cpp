@@ -1,3 +1,29 @@
+// Why the writer is built this way.
+//
+// The program draws into a Screen, the 80x25 picture of a text console, and waits for a key;
+// only then does the terminal need to show it. So the writer keeps what the terminal shows and
+// sends the difference, in one write per update: a key press changes a few cells, and on a
+// remote or serial line the bytes are the delay the user feels (bench/ counts them for every
+// update beside the least a renderer could send). It is our own rather than a curses library
+// because the picture has needs of its own, all met here in one place: code page 437 glyphs
+// through the locale or the line-drawing set, the bottom-right cell, which must not scroll, a
+// picture in the top-left of a larger terminal, a cursor parked where it cannot be hidden;
+// and because, being pure, its exact bytes are tested for any terminal the tests describe.
+//
+// A cursor movement is the first case of a short ladder that the terminal has: home; along the
+// row (a carriage return, one step, the cells between written again where that is shorter, a
+// one-byte step repeated, the column address where its number is the smaller, a counted move);
+// the same along the column; down one row and then along it; else the absolute address. Most
+// movements between changes are a few cells along a row or to the next row, where the ladder
+// finds the shortest. Weighing every combination of strings for the shortest movement instead
+// saves 15 of 1679 bytes over 20 bar moves and none on the other updates of the bench, and
+// reads as a search where the ladder reads as rules in the order they are tried.
+//
+// Erasing (ECH, EL) and writing blanks are compared by length, since which is shorter depends
+// on the run, the background and where the next change is. Attributes go out as one combined
+// SGR: terminfo has no string to switch bold, blink or reverse off alone, so those take sgr0
+// and everything that stays set again.
+//
 // Positions here are those of the picture, which stands in the terminal's top-left corner:
 // the terminal's own cursor strings count from 0 and are called with position - 1.
 #include "terminal/screen_writer.h"
@@ -15,8 +41,6 @@ namespace {
 constexpr std::array<std::int8_t, 8> kAnsiOfConsoleColour = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr std::uint8_t kBackgroundBits = 0x70;
 constexpr std::uint8_t kBrightBit = 0x08;
-// Repeating a one-step movement is worth it only for short distances.
-constexpr int kLongestRepeat = 8;
 // Cells rewritten to move the cursor right: beyond this a movement string is always shorter.
 constexpr int kLongestRewrite = 8;
 
@@ -58,15 +82,10 @@ std::string Repeat(const std::string& step, int count) {
   return out;
 }
 
-// Takes `candidate` where it is shorter than `best` or there is no best yet; on a tie the
-// earlier stays.
-void KeepShorter(std::optional<std::string>& best, std::optional<std::string> candidate) {
-  if (candidate && (!best || candidate->size() < best->size())) best = std::move(candidate);
-}
-
-// The shortest way to move the cursor along one axis by `distance` cells with one-step strings
-// and counted strings; `address` moves there absolutely (0-based `target`). Nothing where the
-// terminal has no way. Only the shortest is formatted.
+// The cursor moved `distance` cells along one axis: one step for one cell, a step of one byte
+// (backspace, line feed) repeated while that is no longer than the counted form, the absolute
+// position where its number is the smaller, else the counted form; nothing where the terminal
+// has none of them.
 std::optional<std::string> AxisMove(int distance, const std::string& forwardOne,
                                     const ParameterString& forward, const std::string& backOne,
                                     const ParameterString& back, const ParameterString& address,
@@ -75,16 +94,14 @@ std::optional<std::string> AxisMove(int distance, const std::string& forwardOne,
   const int steps = std::abs(distance);
   const std::string& one = distance > 0 ? forwardOne : backOne;
   const ParameterString& counted = distance > 0 ? forward : back;
-  constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-  const std::size_t repeated = !one.empty() && steps <= kLongestRepeat
-                                   ? one.size() * static_cast<std::size_t>(steps)
-                                   : kNone;
-  const std::size_t countedLength = counted.Present() ? counted.Length(steps) : kNone;
-  const std::size_t addressLength = address.Present() ? address.Length(target) : kNone;
-  if (std::min({repeated, countedLength, addressLength}) == kNone) return std::nullopt;
-  if (repeated <= countedLength && repeated <= addressLength) return Repeat(one, steps);
-  if (countedLength <= addressLength) return counted.Format(steps);
-  return address.Format(target);
+  if (steps == 1 && !one.empty()) return one;
+  if (one.size() == 1 &&
+      (!counted.Present() || static_cast<std::size_t>(steps) <= counted.Length(steps))) {
+    return Repeat(one, steps);
+  }
+  if (address.Present() && (steps > target || !counted.Present())) return address.Format(target);
+  if (counted.Present()) return counted.Format(steps);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -226,7 +243,7 @@ std::string ScreenWriter::Notice(std::string_view text) {
   }
   SetPen(out, PenOf(0x07));
   if (codes_.clearScreen.empty()) {
-    out += BestMove(Screen{}, std::nullopt, Position{1, 1});
+    out += Move(Screen{}, std::nullopt, Position{1, 1});
   } else {
     out += codes_.clearScreen;
   }
@@ -372,7 +389,7 @@ int ScreenWriter::EraseBlankRun(std::string& out, const Screen& screen, Position
   const std::optional<Position> next = NextChange(screen, Position{lastChange + 1, at.row});
   const auto moveFrom = [&](std::optional<Position> from, std::optional<Position> wrap) {
     if (!next || from == next || wrap == next) return std::size_t{0};
-    return BestMove(screen, from, *next).size();
+    return Move(screen, from, *next).size();
   };
   // Writing the blanks leaves the cursor behind them; erasing leaves it where it is.
   std::optional<Position> afterBlanks;
@@ -402,8 +419,17 @@ int ScreenWriter::EraseBlankRun(std::string& out, const Screen& screen, Position
   return covered;
 }
 
+// A terminal that cannot hide its cursor would show it wherever the last change ended, where it
+// looks like one more highlighted cell of a bar or a field. It waits instead in the picture's
+// bottom-right corner, always the shaded edge of the screen, outside every window, bar and
+// field; a terminal whose cursor can be hidden is left where it is, which costs no bytes.
 void ScreenWriter::PlaceCursor(std::string& out, const Screen& screen) {
-  if (!screen.CursorVisible()) return;
+  if (!screen.CursorVisible()) {
+    if (codes_.cursorHidden.empty()) {
+      MoveTo(out, screen, Position{Screen::kColumns, Screen::kRows}, false);
+    }
+    return;
+  }
   MoveTo(out, screen, Position{screen.CursorColumn(), screen.CursorRow()}, false);
   if (cursorVisible_ != true) {
     out += codes_.cursorNormal;
@@ -432,47 +458,41 @@ void ScreenWriter::MoveTo(std::string& out, const Screen& screen, Position to, b
   if (!codes_.movesInAttributes && pen_ && (pen_->bold || pen_->blink || pen_->reverse)) {
     SetPen(out, Pen{});
   }
-  out += BestMove(screen, cursor_, to);
+  out += Move(screen, cursor_, to);
   cursor_ = to;
   wrapTarget_.reset();
 }
 
-// A movement is one vertical and one horizontal part, the shortest of each, unless an
-// absolute address is shorter still.
-std::string ScreenWriter::BestMove(const Screen& screen, std::optional<Position> from,
-                                   Position to) const {
-  std::optional<std::string> best;
-  if (codes_.cursorAddress.Present()) best = codes_.cursorAddress.Format(to.row - 1, to.column - 1);
-  if (to == Position{1, 1} && !codes_.home.empty()) KeepShorter(best, codes_.home);
-  if (from) {
-    const std::optional<std::string> vertical =
-        AxisMove(to.row - from->row, codes_.downOne, codes_.down, codes_.upOne, codes_.up,
-                 codes_.rowAddress, to.row - 1);
-    const std::optional<std::string> horizontal = HorizontalMove(screen, from->column, to);
-    if (vertical && horizontal && (!best || vertical->size() + horizontal->size() < best->size())) {
-      best = *vertical + *horizontal;
-    }
+// A ladder of cheap cases, taken in order: home; along the row; along the column; down one
+// row and along it; else the absolute address.
+std::string ScreenWriter::Move(const Screen& screen, std::optional<Position> from,
+                               Position to) const {
+  if (to == Position{1, 1} && !codes_.home.empty()) return codes_.home;
+  std::optional<std::string> near;
+  if (from && to.row == from->row) {
+    near = AlongRow(screen, from->column, to);
+  } else if (from && to.column == from->column) {
+    near = AxisMove(to.row - from->row, codes_.downOne, codes_.down, codes_.upOne, codes_.up,
+                    codes_.rowAddress, to.row - 1);
+  } else if (from && to.row == from->row + 1 && !codes_.downOne.empty()) {
+    if (const auto along = AlongRow(screen, from->column, to)) near = codes_.downOne + *along;
   }
-  return best.value_or(std::string());
+  if (near) return *near;
+  return codes_.cursorAddress.Present() ? codes_.cursorAddress.Format(to.row - 1, to.column - 1)
+                                        : std::string();
 }
 
-std::optional<std::string> ScreenWriter::HorizontalMove(const Screen& screen, int fromColumn,
-                                                        Position to) const {
-  std::optional<std::string> best =
+// Along the row: a carriage return to the first column; the cells between written again
+// where that is shorter than moving over them; else a movement along the axis.
+std::optional<std::string> ScreenWriter::AlongRow(const Screen& screen, int fromColumn,
+                                                  Position to) const {
+  if (to.column == 1 && !codes_.carriageReturn.empty()) return codes_.carriageReturn;
+  std::optional<std::string> axis =
       AxisMove(to.column - fromColumn, codes_.rightOne, codes_.right, codes_.leftOne, codes_.left,
                codes_.columnAddress, to.column - 1);
-  KeepShorter(best, Rewrite(screen, fromColumn, to));
-  if (!codes_.carriageReturn.empty() && to.column != fromColumn) {
-    std::optional<std::string> fromFirstColumn =
-        AxisMove(to.column - 1, codes_.rightOne, codes_.right, codes_.leftOne, codes_.left,
-                 ParameterString(), 0);
-    KeepShorter(fromFirstColumn, Rewrite(screen, 1, to));
-    if (fromFirstColumn &&
-        (!best || codes_.carriageReturn.size() + fromFirstColumn->size() < best->size())) {
-      best = codes_.carriageReturn + *fromFirstColumn;
-    }
-  }
-  return best;
+  std::optional<std::string> rewritten = Rewrite(screen, fromColumn, to);
+  if (rewritten && (!axis || rewritten->size() < axis->size())) return rewritten;
+  return axis;
 }
 
 std::optional<std::string> ScreenWriter::Rewrite(const Screen& screen, int fromColumn,

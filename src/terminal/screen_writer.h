@@ -1,7 +1,7 @@
 // The bytes that bring a terminal from the picture it shows to the next one. The writer keeps
 // what the terminal shows (cells, cursor, attributes, character set) and sends only the cells
-// that look different, each run reached with the shortest cursor movement the terminal offers
-// (absolute, relative, or writing on over cells that stay), one combined attribute change per
+// that look different, each run reached with a cheap cursor movement the terminal offers
+// (relative, absolute, or writing on over cells that stay), one combined attribute change per
 // change of colour, erase-characters for blank runs where the terminal erases in the current
 // background. Pure: the terminal's strings and the glyph table come in, bytes go out.
 #pragma once
@@ -97,12 +97,11 @@ class ScreenWriter {
   // Moves the cursor to `to`; with `forGlyph`, a glyph written next may also get there by
   // wrapping from the right margin.
   void MoveTo(std::string& out, const Screen& screen, Position to, bool forGlyph);
-  // The shortest movement from `from` (unknown: only absolute ones) to `to`.
-  std::string BestMove(const Screen& screen, std::optional<Position> from, Position to) const;
-  // The shortest movement along the row from column `fromColumn` to `to`'s column: relative,
-  // absolute, rewriting the cells between, or any of those after a carriage return.
-  std::optional<std::string> HorizontalMove(const Screen& screen, int fromColumn,
-                                            Position to) const;
+  // The movement from `from` (unknown: only an absolute one) to `to`.
+  std::string Move(const Screen& screen, std::optional<Position> from, Position to) const;
+  // A movement along the row from column `fromColumn` to `to`'s column, if the terminal has
+  // one.
+  std::optional<std::string> AlongRow(const Screen& screen, int fromColumn, Position to) const;
   // Bytes that rewrite the cells left of `to` on its row from column `fromColumn` with the pen
   // and character set in effect, if they all can be; what the terminal shows stays the same.
   std::optional<std::string> Rewrite(const Screen& screen, int fromColumn, Position to) const;

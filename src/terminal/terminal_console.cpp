@@ -1,5 +1,6 @@
 #include "terminal/terminal_console.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -65,20 +66,56 @@ TerminalSize QuerySize() {
   return TerminalSize{size.ws_row, size.ws_col};
 }
 
-void WriteAll(const std::string& bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = write(kOutputFd, bytes.data() + written, bytes.size() - written);
+// Writes what `fd` takes without waiting; gives the bytes it did not take because it would have
+// to wait. Nothing when the other side is gone.
+std::string_view WriteWhatFits(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n > 0) {
-      written += static_cast<std::size_t>(n);
+      bytes.remove_prefix(static_cast<std::size_t>(n));
     } else if (n < 0 && errno == EAGAIN) {
-      pollfd output{kOutputFd, POLLOUT, 0};
-      poll(&output, 1, -1);
+      return bytes;
     } else if (n == 0 || errno != EINTR) {
-      return;  // the terminal is gone
+      return {};
     }
   }
+  return bytes;
 }
+
+// The terminal's output through a file description of the program's own, which never blocks:
+// a terminal that stops reading (a hung connection, a stopped terminal program) must not hold
+// the program in a write where no signal reaches it. Where the terminal cannot be opened
+// again, standard output itself is switched to not blocking for the program's run.
+class TerminalOutput {
+ public:
+  TerminalOutput() {
+    const char* name = ttyname(kOutputFd);
+    if (name != nullptr) fd_ = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ >= 0) return;
+    fd_ = kOutputFd;
+    foundFlags_ = fcntl(kOutputFd, F_GETFL);
+    if (foundFlags_ >= 0) fcntl(kOutputFd, F_SETFL, foundFlags_ | O_NONBLOCK);
+  }
+  ~TerminalOutput() {
+    if (fd_ != kOutputFd) {
+      close(fd_);
+    } else if (foundFlags_ >= 0) {
+      fcntl(kOutputFd, F_SETFL, foundFlags_);
+    }
+  }
+  TerminalOutput(const TerminalOutput&) = delete;
+  TerminalOutput& operator=(const TerminalOutput&) = delete;
+
+  int Fd() const { return fd_; }
+
+  // Writes what the terminal takes now; gives the bytes it did not take. Empty also when the
+  // terminal is gone: its input side reports that.
+  std::string_view WriteNow(std::string_view bytes) const { return WriteWhatFits(fd_, bytes); }
+
+ private:
+  int fd_ = -1;
+  int foundFlags_ = -1;
+};
 
 // Most terminals open at 80x24; the xterm window-size request asks them for the missing row.
 std::string GrowRequest(const TerminalSize& size) {
@@ -130,9 +167,20 @@ class TerminalConsole::Terminal {
   // Waits at most `timeoutMs` (forever if negative) for input or a signal. Feeds the bytes
   // that arrive to the decoder; input stays unread while the picture does not fit.
   void WaitForInput(long timeoutMs);
-  // Acts on the signals that arrived: throws Interrupted for a request to end.
-  void HandleSignals();
+  // Acts on the signals that arrived: throws Interrupted for a request to end; true after a
+  // Ctrl-Z, when the terminal was given back and taken again.
+  bool HandleSignals();
+  // Sends bytes to the terminal, waiting while it does not take them, and answering the
+  // signals meanwhile: a request to end throws at once, leaving the rest unsent. False when a
+  // Ctrl-Z cut the bytes short: everything is to be drawn again.
+  bool Send(std::string_view bytes);
+  // Sends the bytes that close the program's screen at its end, as far as the terminal takes
+  // them: after a signal to end, without waiting for a terminal that has stopped reading.
+  void SendLeaveBytes(std::string_view bytes) const;
 
+  // Before the guard: its last steps, run when the members after it are gone, use these.
+  TerminalOutput output_;
+  bool endingBySignal_ = false;
   TerminalGuard guard_;
   termios foundModes_{};
   TerminalCodes codes_;
@@ -162,8 +210,8 @@ TerminalConsole::Terminal::Terminal()
   writer_.SetTerminalSize(size_.width, size_.height);
   pending_ = GrowRequest(size_);
   TakeTerminal();
-  guard_.PushUndo([leave = leaveBytes_] { WriteAll(leave); });
-  guard_.SetEmergencyBytes(leaveBytes_);
+  guard_.PushUndo([this, leave = leaveBytes_] { SendLeaveBytes(leave); });
+  guard_.SetEmergencyBytes(output_.Fd(), leaveBytes_);
 }
 
 void TerminalConsole::Terminal::TakeTerminal() {
@@ -175,7 +223,7 @@ void TerminalConsole::Terminal::TakeTerminal() {
 }
 
 void TerminalConsole::Terminal::GiveBackTerminal() {
-  WriteAll(std::exchange(pending_, std::string()) + leaveBytes_);
+  Send(std::exchange(pending_, std::string()) + leaveBytes_);
   tcsetattr(kInputFd, TCSADRAIN, &foundModes_);
 }
 
@@ -208,25 +256,55 @@ void TerminalConsole::Terminal::FollowSize() {
 }
 
 void TerminalConsole::Terminal::Show(const Screen& screen) {
-  FollowSize();
-  std::string out = std::exchange(pending_, std::string());
-  if (!size_.HoldsScreen()) {
-    if (noticeShownFor_ != size_) out += writer_.Notice(NoticeText(size_));
-    noticeShownFor_ = size_;
-  } else {
-    out += writer_.Update(screen);
+  for (;;) {
+    FollowSize();
+    std::string out = std::exchange(pending_, std::string());
+    if (!size_.HoldsScreen()) {
+      if (noticeShownFor_ != size_) out += writer_.Notice(NoticeText(size_));
+      noticeShownFor_ = size_;
+    } else {
+      out += writer_.Update(screen);
+    }
+    if (out.empty() || Send(out)) return;
   }
-  if (!out.empty()) WriteAll(out);
 }
 
-void TerminalConsole::Terminal::HandleSignals() {
+bool TerminalConsole::Terminal::HandleSignals() {
   std::optional<int> ending;
+  bool stop = false;
   for (const int signalNumber : signals_.Take()) {
-    if (signalNumber == SIGTSTP) Suspend();
+    stop = stop || signalNumber == SIGTSTP;
     if (!ending && SignalPipe::EndsTheProgram(signalNumber)) ending = signalNumber;
     // A resize needs nothing here: the size is read again where the picture is shown.
   }
-  if (ending) throw Interrupted(*ending);
+  if (ending) {
+    endingBySignal_ = true;
+    throw Interrupted(*ending);
+  }
+  if (stop) Suspend();
+  return stop;
+}
+
+bool TerminalConsole::Terminal::Send(std::string_view bytes) {
+  for (bytes = output_.WriteNow(bytes); !bytes.empty(); bytes = output_.WriteNow(bytes)) {
+    std::array<pollfd, 2> watched = {pollfd{signals_.ReadEnd(), POLLIN, 0},
+                                     pollfd{output_.Fd(), POLLOUT, 0}};
+    if (poll(watched.data(), watched.size(), -1) > 0 && watched[0].revents != 0 &&
+        HandleSignals()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void TerminalConsole::Terminal::SendLeaveBytes(std::string_view bytes) const {
+  std::string_view rest = output_.WriteNow(bytes);
+  // The signal handlers are gone by now: another signal ends the wait, and the program.
+  while (!rest.empty() && !endingBySignal_) {
+    pollfd output{output_.Fd(), POLLOUT, 0};
+    poll(&output, 1, -1);
+    rest = output_.WriteNow(rest);
+  }
 }
 
 void TerminalConsole::Terminal::WaitForInput(long timeoutMs) {
@@ -235,7 +313,7 @@ void TerminalConsole::Terminal::WaitForInput(long timeoutMs) {
   const nfds_t watching = size_.HoldsScreen() ? 2 : 1;
   const int timeout = timeoutMs < 0 ? -1 : static_cast<int>(std::min<long>(timeoutMs, 1 << 30));
   if (poll(watched.data(), watching, timeout) <= 0) return;
-  if (watched[0].revents != 0) HandleSignals();
+  if (watched[0].revents != 0 && HandleSignals()) return;
   if (watching < 2 || watched[1].revents == 0) return;
   std::array<char, kReadChunk> bytes{};
   const ssize_t count = read(kInputFd, bytes.data(), bytes.size());
@@ -278,6 +356,14 @@ void TerminalConsole::Terminal::Sleep(const Screen& screen, int milliseconds) {
       Show(screen);
     }
   }
+}
+
+void ReportWithoutWaiting(std::string_view line) {
+  const std::string text = std::string(line) + "\n";
+  const int flags = fcntl(STDERR_FILENO, F_GETFL);
+  if (flags >= 0) fcntl(STDERR_FILENO, F_SETFL, flags | O_NONBLOCK);
+  WriteWhatFits(STDERR_FILENO, text);
+  if (flags >= 0) fcntl(STDERR_FILENO, F_SETFL, flags);
 }
 
 TerminalConsole::TerminalConsole() {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "console/console.h"
 
@@ -16,6 +17,11 @@ class TerminalClosed : public std::runtime_error {
  public:
   TerminalClosed() : std::runtime_error("Das Terminal wurde geschlossen.") {}
 };
+
+// Writes a line and its line end to standard error without waiting for a terminal that has
+// stopped reading: what it does not take at once is dropped. For what the program says after
+// its screen is closed, on the way to ending.
+void ReportWithoutWaiting(std::string_view line);
 
 class TerminalConsole : public Console {
  public:

@@ -28,6 +28,7 @@ constexpr int kSignalSlots = 65;
 struct EmergencyRecord {
   volatile sig_atomic_t armed = 0;
   int fd = -1;
+  int outputFd = -1;
   termios savedModes{};
   std::array<char, 256> bytes{};
   std::size_t length = 0;
@@ -35,18 +36,20 @@ struct EmergencyRecord {
 };
 EmergencyRecord emergency;
 
-// Restores the terminal from any context, signal handlers included; safe to call twice.
+// Restores the terminal from any context, signal handlers included; safe to call twice. The
+// modes change at once rather than after the output drained, which a terminal that stopped
+// reading would never let happen; the bytes written were already processed by the old modes.
 void RestoreTerminalNow() noexcept {
   if (!emergency.armed) return;
   emergency.armed = 0;
   std::size_t written = 0;
-  while (written < emergency.length) {
+  while (written < emergency.length && emergency.outputFd >= 0) {
     const ssize_t n =
-        write(emergency.fd, emergency.bytes.data() + written, emergency.length - written);
+        write(emergency.outputFd, emergency.bytes.data() + written, emergency.length - written);
     if (n <= 0) break;
     written += static_cast<std::size_t>(n);
   }
-  tcsetattr(emergency.fd, TCSADRAIN, &emergency.savedModes);
+  tcsetattr(emergency.fd, TCSANOW, &emergency.savedModes);
 }
 
 bool IsFault(int signalNumber) {
@@ -123,7 +126,7 @@ TerminalGuard::TerminalGuard(int fd) {
       RestoreHandlers(kFaultSignals);
       emergency.armed = 0;
     });
-    tcsetattr(fd, TCSADRAIN, &modes);
+    tcsetattr(fd, TCSANOW, &modes);  // at once, as in RestoreTerminalNow
   });
 }
 
@@ -139,8 +142,9 @@ void TerminalGuard::PushUndo(std::function<void()> step) {
   undoSteps_.push_back(std::move(step));
 }
 
-void TerminalGuard::SetEmergencyBytes(const std::string& bytes) {
+void TerminalGuard::SetEmergencyBytes(int outputFd, const std::string& bytes) {
   BlockSignalsWhile([&] {
+    emergency.outputFd = outputFd;
     emergency.length = std::min(bytes.size(), emergency.bytes.size());
     std::memcpy(emergency.bytes.data(), bytes.data(), emergency.length);
   });

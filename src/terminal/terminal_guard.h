@@ -21,8 +21,10 @@ class TerminalGuard {
   // Adds a step that a normal exit undoes; steps are undone last one first.
   void PushUndo(std::function<void()> step);
   // Bytes that put the screen back (attributes, cursor, main screen) when a signal ends the
-  // program before the undo steps could run.
-  void SetEmergencyBytes(const std::string& bytes);
+  // program before the undo steps could run, and the descriptor of the terminal's output they
+  // go to (one that does not block, so that a terminal which stopped reading cannot hold the
+  // ending).
+  void SetEmergencyBytes(int outputFd, const std::string& bytes);
 
  private:
   std::vector<std::function<void()>> undoSteps_;

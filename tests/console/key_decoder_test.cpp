@@ -139,8 +139,8 @@ TEST(KeyDecoder, EscAloneIsAKeyOnlyAfterTheDelay) {
   EXPECT_EQ(decoder.MillisecondsUntilDecided(110), 15);
   EXPECT_FALSE(decoder.Next(124));
   EXPECT_EQ(decoder.Next(125), kEscape);
-  EXPECT_FALSE(decoder.HasPendingBytes());
   EXPECT_FALSE(decoder.MillisecondsUntilDecided(125));
+  EXPECT_FALSE(decoder.Next(1000));
 }
 
 TEST(KeyDecoder, SequenceSplitWithinTheDelayIsOneKey) {
@@ -175,11 +175,63 @@ TEST(KeyDecoder, ZeroDelayDecidesEscAtOnce) {
   EXPECT_EQ(decoder.Next(5), kEscape);
 }
 
-TEST(KeyDecoder, EndlessSequenceIsDroppedNotBuffered) {
+// Every key of the tables arrives as its sequence: after CSI and SS3 for a final byte, as
+// "CSI number ~" for a number; no entry hides another.
+TEST(KeyDecoder, EveryKeyOfTheTablesIsDecoded) {
+  for (const auto& [final, key] : kKeysOfFinal) {
+    EXPECT_EQ(Decode(std::string("\x1b[") + final), std::vector<Key>{key}) << "CSI " << final;
+    EXPECT_EQ(Decode(std::string("\x1bO") + final), std::vector<Key>{key}) << "SS3 " << final;
+    EXPECT_EQ(Decode(std::string("\x1b[1;2") + final), std::vector<Key>{key}) << "with shift";
+  }
+  for (const auto& [number, key] : kKeysOfNumber) {
+    EXPECT_EQ(Decode("\x1b[" + std::to_string(number) + "~"), std::vector<Key>{key})
+        << "CSI " << number << " ~";
+  }
+}
+
+// Reports and pasted escape sequences of any length are dropped whole: not one byte of their
+// tails is typed, in one piece or in the pieces a terminal's reads deliver.
+TEST(KeyDecoder, LongSequencesAreDroppedWhole) {
+  const std::string tenKb(10000, '1');
+  const std::string text(10000, 'a');
+  const std::vector<Case> cases = {
+      {"long CSI", "\x1b[" + tenKb + "~x", {Char('x')}},
+      {"long CSI with intermediates", "\x1b[" + tenKb + "  " + tenKb + "qx", {Char('x')}},
+      {"long CSI cut by another key", "\x1b[" + tenKb + "\x1b[Ax", {kUp, Char('x')}},
+      {"OSC ended by BEL", "\x1b]52;c;" + text + "\ax", {Char('x')}},
+      {"OSC ended by ST", "\x1b]0;" + text + "\x1b\\x", {Char('x')}},
+      {"DCS ended by ST", "\x1bP1$r" + text + "\x1b\\x", {Char('x')}},
+      {"APC, PM and SOS", "\x1b_a\x1b\\\x1b^b\x1b\\\x1bXc\x1b\\x", {Char('x')}},
+      {"string cancelled by CAN", "\x1bP" + text + "\x18x", {Char('x')}},
+      {"string cut by a key", "\x1b]" + text + "\x1b[By", {kDown, Char('y')}},
+      {"string with UTF-8 and controls inside", "\x1b]2;äö\r\n\x1b\\z", {Char('z')}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Decode(c.bytes), c.keys) << c.name;
+    KeyDecoder decoder;
+    std::vector<Key> keys;
+    for (std::size_t at = 0; at < c.bytes.size(); at += 256) {
+      decoder.Feed(std::string_view(c.bytes).substr(at, 256), 0);
+      const std::vector<Key> read = DecodeAll(decoder, 0);
+      keys.insert(keys.end(), read.begin(), read.end());
+    }
+    const std::vector<Key> rest = DecodeAll(decoder, 1000);
+    keys.insert(keys.end(), rest.begin(), rest.end());
+    EXPECT_EQ(keys, c.keys) << c.name << ", in reads of 256 bytes";
+  }
+}
+
+// An Esc inside a control string ends it; alone, it is the Esc key once the delay has passed,
+// so a string that never ends cannot swallow the keys after it.
+TEST(KeyDecoder, EscEndsAnUnterminatedString) {
   KeyDecoder decoder(25);
-  decoder.Feed("\x1b[" + std::string(100, '1') + "~x", 0);
-  EXPECT_EQ(DecodeAll(decoder, 0).back(), Char('x'));
-  EXPECT_FALSE(decoder.HasPendingBytes());
+  decoder.Feed("\x1b]0;title", 0);
+  EXPECT_FALSE(decoder.Next(100));
+  decoder.Feed("\x1b", 200);
+  EXPECT_FALSE(decoder.Next(210));
+  EXPECT_EQ(decoder.Next(225), kEscape);
+  decoder.Feed("n", 300);
+  EXPECT_EQ(decoder.Next(300), Char('n'));
 }
 
 }  // namespace

@@ -3,14 +3,21 @@ in RETTUNG.KRT (never over a file that is there), nothing is written when nothin
 the user chose to end with item 7, and a print command does not outlive the program."""
 
 import contextlib
+import fcntl
 import os
+import re
+import select
 import signal
+import struct
+import subprocess
 import tempfile
+import termios
 import unittest
 
-from krt_e2e import (Krt, address_file, check, format_screen, kill_process_groups, load, main,
-                     poll, print_all, process_group, read_file, save_as, start_with_addresses,
-                     type_addresses, wait_for_child_processes, write_file)
+from krt_e2e import (Krt, address_file, binary_path, check, format_screen, kill_process_groups,
+                     load, main, poll, print_all, process_group, read_file, save_as,
+                     start_with_addresses, type_addresses, utf8_locale, wait_for_child_processes,
+                     write_file)
 
 TWO = [["Meier", "Hans", "Weg 1", "12345 Ort", "0123"], ["Müller", "Jürgen", "", "", ""]]
 ENDINGS = (("SIGHUP", lambda k: k.signal(signal.SIGHUP)),
@@ -86,6 +93,81 @@ class RescueTest(unittest.TestCase):
             check(code == 0, f"item 7 ends normally, status {code}")
             check(sorted(os.listdir(directory)) == ["ADR.KRT", "NEU.KRT"],
                   f"no rescue file: {sorted(os.listdir(directory))}")
+
+
+class PtyKrt:
+    """The program on a pseudo-terminal of 80x25 that this test reads only when it chooses to:
+    once it stops reading, the terminal's buffer fills and the program's output stalls."""
+
+    _ESCAPE = re.compile(r"\x1b(\[[0-?]*[ -/]*[@-~]|[()][0-9A-B]|.)|[\x00-\x1f]")
+
+    def __init__(self, directory):
+        self.master, self.slave = os.openpty()
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        self.process = subprocess.Popen(
+            [os.path.abspath(binary_path())], stdin=self.slave, stdout=self.slave, stderr=self.slave,
+            cwd=directory, start_new_session=True,
+            env={"TERM": "xterm-256color", "LANG": utf8_locale(), "PATH": os.defpath})
+        self.output = b""
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+        os.close(self.master)
+        os.close(self.slave)
+
+    def wait_for(self, word):
+        """Reads the terminal until `word` (no blanks: cells that stay are skipped) was drawn."""
+        def drawn():
+            while select.select([self.master], [], [], 0)[0]:
+                self.output += os.read(self.master, 65536)
+            text = self._ESCAPE.sub("", self.output.decode("utf-8", "replace"))
+            return word in text
+        check(poll(drawn), f"{word!r} drawn")
+
+    def send(self, keys):
+        """Types `keys` and waits until the program has read them."""
+        os.write(self.master, keys)
+        check(poll(lambda: self.unread_keys() == 0, timeout=30), f"{keys!r} read")
+
+    def unread_keys(self):
+        return struct.unpack("i", fcntl.ioctl(self.slave, termios.FIONREAD, b"\0" * 4))[0]
+
+    def fill_the_terminal(self):
+        """Writes into the terminal's output until it takes no more: nobody reads it."""
+        os.set_blocking(self.slave, False)
+        try:
+            while True:
+                os.write(self.slave, b"x" * 1024)
+        except BlockingIOError:
+            pass
+
+
+class StalledTerminalTest(unittest.TestCase):
+    def test_sigterm_rescues_while_the_terminal_reads_nothing(self):
+        with tempfile.TemporaryDirectory() as directory:
+            k = PtyKrt(directory)
+            try:
+                k.wait_for("Version")
+                k.send(b"\x1b[B\r")  # item 2, the entry form
+                k.wait_for("Satznummer")
+                k.send(b"Stau\r\r\r\r\r")
+                k.wait_for("wiederholen")
+                k.send(b"n")
+                k.wait_for("Weitere")
+                k.send(b"n")
+                k.fill_the_terminal()
+                k.send(b"\x1b[B")  # the bar moves: a picture that cannot go out
+                k.process.send_signal(signal.SIGTERM)
+                ended = poll(lambda: k.process.poll() is not None, timeout=30)
+            finally:
+                k.close()
+            check(ended, "the program ends on SIGTERM while its terminal reads nothing")
+            check(os.listdir(directory) == ["RETTUNG.KRT"],
+                  f"the address is rescued: {os.listdir(directory)}")
+            check(b"Stau" in read_file(os.path.join(directory, "RETTUNG.KRT")),
+                  "RETTUNG.KRT holds the typed address")
 
 
 class PrintCommandEndingTest(unittest.TestCase):

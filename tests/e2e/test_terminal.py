@@ -2,15 +2,24 @@
 without a UTF-8 locale."""
 
 import os
+import re
 import signal
 import subprocess
 import tempfile
 import unittest
 
 from krt_e2e import (Krt, SHELL_MARKER, binary_path, check, format_screen, main,
-                     wait_for_child_processes, wait_stopped)
+                     menu_item_cell, wait_for_child_processes, wait_stopped)
 
 NOTICE = "Bitte auf 80x25 vergrößern"
+
+
+def reversed_rows(k):
+    """The rows of the menu items whose text is in reverse video: the bar on a monochrome
+    terminal (the shadow beside the window is reverse too, but holds no letters)."""
+    lines = k.styled_text().splitlines()
+    rows = [menu_item_cell(item)[1] for item in range(1, 8)]
+    return [row for row in rows if re.search(r"\x1b\[[0-9;]*\b7m[A-Za-z]", lines[row - 1])]
 
 
 def snapshot(k):
@@ -198,6 +207,23 @@ class TerminalTest(unittest.TestCase):
             check(rows[22][3:79] == "a" * 76 and rows[1] == "a" * 80,
                   "shadow and shades:\n" + format_screen(rows))
             check("Aktuelle Datei : NONAME.KRT" in rows[3], "texts stay readable")
+
+    def test_a_cursor_that_cannot_be_hidden_waits_in_the_corner(self):
+        # vt100 has no string to hide the cursor: beside the bar it would look highlighted.
+        with Krt(term="vt100") as k:
+            k.wait_for("Version 3.3")
+            k.wait_until(lambda _: k.cursor() == (80, 25), what="the cursor in the corner")
+            k.press("Down")
+            k.wait_until(lambda _: reversed_rows(k) == [menu_item_cell(2)[1]],
+                         what="the bar, in reverse, on item 2")
+            check(k.cursor() == (80, 25), f"after the bar moved, the cursor {k.cursor()}")
+            k.press("Enter")
+            k.wait_for("Satznummer : 1")
+            k.wait_until(lambda _: k.cursor() != (80, 25), what="the cursor in the entry field")
+            k.type("Ab")
+            column, row = k.cursor()
+            k.wait_until(lambda rows: "Ab" in rows[row - 1][:column - 1],
+                         what="the cursor right after the typed text")
 
 
 if __name__ == "__main__":

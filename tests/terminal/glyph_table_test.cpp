@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 namespace krt {
@@ -67,6 +68,29 @@ TEST(GlyphTableTest, AsciiFallsBackToStandIns) {
                 {"block missing in acsc", 0xDB, "#", false},
                 {"house", 0x7F, "^", false}});
   ExpectGlyphs(MakeGlyphTable(Ascii, ""), {{"no line drawing at all", 0xC4, "-", false}});
+}
+
+// Where the character set has none of them, every byte of the table is drawn with its letter,
+// each byte has one letter, and every frame byte (0xB3-0xDA) is among them.
+TEST(GlyphTableTest, EveryByteOfTheLineDrawingTableIsDrawnWithItsLetter) {
+  const GlyphTable table = MakeGlyphTable(Ascii, kLinuxLineDrawing);
+  std::array<int, 256> letters{};
+  for (const auto& [letter, bytes] : kLineDrawingLetters) {
+    for (const char byte : bytes) {
+      const auto value = static_cast<std::uint8_t>(byte);
+      ++letters[value];
+      EXPECT_EQ(table[value].bytes, std::string(1, letter)) << "byte " << int{value};
+      EXPECT_TRUE(table[value].lineDrawing) << "byte " << int{value};
+    }
+  }
+  for (int byte = 0; byte < 256; ++byte) {
+    const bool frame = byte >= 0xB3 && byte <= 0xDA;
+    EXPECT_LE(letters[byte], 1) << "byte " << byte << " has two letters";
+    if (frame) EXPECT_EQ(letters[byte], 1) << "frame byte " << byte << " has no letter";
+    if (letters[byte] == 0 && byte >= 0x80) {
+      EXPECT_FALSE(table[byte].lineDrawing) << "byte " << byte;
+    }
+  }
 }
 
 }  // namespace

@@ -114,6 +114,14 @@ TerminalCodes Mono() {
   return codes;
 }
 
+// vt100, ansi and the real xterm-mono: no way to hide the cursor.
+TerminalCodes CursorAlwaysShown() {
+  TerminalCodes codes = Mono();
+  codes.cursorHidden.clear();
+  codes.cursorNormal.clear();
+  return codes;
+}
+
 TerminalCodes WithoutAutoMargin() {
   TerminalCodes codes = Xterm();
   codes.autoMargin = false;
@@ -146,8 +154,8 @@ std::string Sgr(std::string_view parameters) {
 std::string Numbered(int count, char final) {
   return "\x1b[" + std::to_string(count) + final;
 }
-std::string Left(int count) {
-  return Numbered(count, 'D');
+std::string Column(int column) {
+  return Numbered(column, 'G');
 }
 std::string Ech(int count) {
   return Numbered(count, 'X');
@@ -273,14 +281,14 @@ INSTANTIATE_TEST_SUITE_P(
                      Put(s, 40, 5, 0x07, "stays");
                    },
                    [](Screen& s) { Put(s, 11, 5, 0x07, std::string(20, ' ')); },
-                   Left(34) + Ech(20)},
+                   Column(11) + Ech(20)},
         WriterCase{"BlankRunToTheLineEndCleared", Xterm,
                    [](Screen& s) {
                      Hidden(s);
                      Put(s, 11, 5, 0x07, "abcdefghijklmnopqrst");
                    },
                    [](Screen& s) { Put(s, 11, 5, 0x07, std::string(20, ' ')); },
-                   Left(20) + kClearToLineEnd},
+                   Column(11) + kClearToLineEnd},
         WriterCase{"BlankRunWrittenWithoutBackgroundColourErase", Tmux,
                    [](Screen& s) {
                      Hidden(s);
@@ -294,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                      Put(s, 11, 5, 0x07, "ab");
                      Put(s, 40, 5, 0x07, "stays");
                    },
-                   [](Screen& s) { Put(s, 11, 5, 0x07, "  "); }, Left(34) + "  "},
+                   [](Screen& s) { Put(s, 11, 5, 0x07, "  "); }, Column(11) + "  "},
         WriterCase{"ColourOnlyChange", Xterm, [](Screen& s) { Put(s, 11, 5, 0x07, "Text"); },
                    [](Screen& s) { Put(s, 11, 5, 0x0F, "Text"); }, "\b\b\b\b" + Sgr("97") + "Text"},
         WriterCase{"ForegroundAndBackgroundInOneSgr", Xterm,
@@ -320,6 +328,17 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"WritesOnOverACellThatStays", Xterm,
                    [](Screen& s) { Put(s, 11, 5, 0x07, "xyz"); },
                    [](Screen& s) { Put(s, 11, 5, 0x07, "AyC"); }, "\b\b\bAyC"},
+        // Down one row and along it, the step repeated where it is one byte: no address.
+        WriterCase{"NextRowReachedDownAndAlong", Xterm,
+                   [](Screen& s) {
+                     Hidden(s);
+                     Put(s, 11, 5, 0x07, "abc");
+                   },
+                   [](Screen& s) {
+                     Put(s, 11, 5, 0x07, "abX");
+                     Put(s, 11, 6, 0x07, "Y");
+                   },
+                   "\bX\n\b\b\bY"},
         // The terminal wraps as the console does: the text goes on without a move.
         WriterCase{"WrapAtTheRightEdge", Xterm, Hidden,
                    [](Screen& s) { Put(s, 79, 3, 0x07, "ABCD"); }, Cup(3, 79) + "ABCD"},
@@ -365,7 +384,18 @@ INSTANTIATE_TEST_SUITE_P(
                      s.SetCursorVisible(true);
                    },
                    Cup(3, 5) + kCursorNormal},
-        WriterCase{"CursorHidden", Xterm, [](Screen&) {}, Hidden, kCursorHidden}),
+        WriterCase{"CursorHidden", Xterm, [](Screen&) {}, Hidden, kCursorHidden},
+        // Where the cursor cannot be hidden it waits in the bottom-right corner after every
+        // change, never beside the bar; a field's cursor stands in its field.
+        WriterCase{"CursorParkedInTheCornerWhereItCannotBeHidden", CursorAlwaysShown, TwoItems,
+                   MoveBarDown,
+                   Cup(7, 27) + "Item one" + Cup(9, 22) + Sgr("7") + "Item two" + Cup(25, 80)},
+        WriterCase{"FieldCursorShownWhereItCannotBeHidden", CursorAlwaysShown, TwoItems,
+                   [](Screen& s) {
+                     s.MoveCursor(5, 3);
+                     s.SetCursorVisible(true);
+                   },
+                   Cup(3, 5)}),
     [](const ::testing::TestParamInfo<WriterCase>& info) { return info.param.name; });
 
 // The first picture: the terminal is cleared in the background most blanks have, and only
