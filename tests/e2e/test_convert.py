@@ -70,6 +70,17 @@ IMPORTS = [
      [["Doe", "John", "", "", ""],
       ["Doe", "Jane", "Werkstra\u00dfe 2, Halle 3", "89073 Ulm", "0171 5"]],
      ["1 Eintrag ohne Name"]),
+    ("thunderbird-de.csv", "csv", 0,
+     [["M\u00fcller", "J\u00fcrgen", "\u00c4u\u00dfere Stra\u00dfe 5", "80331 M\u00fcnchen", "089 2"],
+      ["Schulz", "Eva", "Werkstra\u00dfe 2, Halle 3", "89073 Ulm", "0171 5"]],
+     ["thunderbird-de.csv, Zeile 1: Spalten mit Daten nicht \u00fcbernommen (kein Feld in K.R.T.): "
+      "\"Prim\u00e4re E-Mail-Adresse\", \"Privat: Land\", \"Geburtsjahr\", "
+      "\"Geburtsmonat\", \"Geburtstag\"\n"]),
+    ("hand-made.csv", "csv", 0,
+     [["M\u00fcller", "Hans", "Hauptstra\u00dfe 12a", "70173 Stuttgart", "0171 1234567"],
+      ["Gro\u00df", "J\u00f6rg", "Weg 3", "01067 Dresden", ""]],
+     ["hand-made.csv, Zeile 2: Spalte mit Daten nicht \u00fcbernommen (kein Feld in K.R.T.): "
+      "\"E-Mail\"\n"]),
     ("own-reordered.csv", "csv", 0,
      [["M\u00fcller", "Hans", "Hauptstra\u00dfe 1", "70173 Stuttgart", "0711 123456"],
       ["Meier", "Anna", "", "Wien", ""]],

@@ -27,6 +27,8 @@ struct ParsedInput {
   std::vector<ImportedAddress> addresses;
   // Lines, cards and rows that could not be read and were left out; the rest is read.
   std::vector<InputError> skipped;
+  // What was read but has no place in an address, for the user to know.
+  std::vector<InputError> notices;
   // Set when the input as a whole is not of its kind; then nothing is imported.
   std::optional<InputError> error;
 };
