@@ -26,6 +26,11 @@ inline void CheckImported(const convert::ParsedInput& parsed) {
       if (message.line < 1 || message.message.empty()) std::abort();
     }
   }
+  for (const auto& address : parsed.addresses) {
+    for (const std::string& note : address.notes) {
+      if (note.empty()) std::abort();
+    }
+  }
   AddressTable table;
   const convert::ImportOutcome outcome = convert::FitAddresses(parsed.addresses, table);
   if (table.recordCount > AddressTable::kCapacity || table.recordCount > outcome.addressCount) {

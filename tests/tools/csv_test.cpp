@@ -220,6 +220,10 @@ TEST(CsvImportTest, GermanExportsAndHandMadeLists) {
        "Jürgen,Karl,Müller,,Work,0711 1,* Mobile,0171 2,Home,Äußere Straße 5,München,80331,"
        "Deutschland\n",
        {"Müller", "Jürgen Karl", "Äußere Straße 5", "80331 München", "0171 2"}},
+      {"Google's current export: an address typed as a whole",
+       "First Name,Last Name,Address 1 - Formatted,Address 1 - Street,Address 1 - City\n"
+       "Eva,Schulz,\"Hauptstraße 1\n70173 Stuttgart\nDeutschland\",,\n",
+       {"Schulz", "Eva", "Hauptstraße 1", "70173 Stuttgart"}},
       {"a hand-made list: house number, postcode and town apart, a mobile number",
        "Name;Vorname;Straße;Hausnr.;PLZ;Ort;Handy\n"
        "Müller;Hans;Hauptstraße;12a;70173;Stuttgart;0171 1234567\n",

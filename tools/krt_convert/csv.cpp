@@ -136,6 +136,7 @@ enum class Part {
   kPostcode,
   kCity,
   kPostcodeCity,
+  kFormatted,  // the whole address in lines
   kPhone,
   kPhoneType,
 };
@@ -319,6 +320,7 @@ std::optional<Meaning> GoogleColumn(std::u32string_view header) {
     if (header == U"pobox") return Meaning{Part::kPostOfficeBox, *order};
     if (header == U"postalcode") return Meaning{Part::kPostcode, *order};
     if (header == U"city") return Meaning{Part::kCity, *order};
+    if (header == U"formatted") return Meaning{Part::kFormatted, *order};
   } else if (const auto rank = numbered(U"phone")) {
     if (header == U"value") return Meaning{Part::kPhone, *rank};
     if (header == U"type" || header == U"label") return Meaning{Part::kPhoneType, *rank};
@@ -381,7 +383,7 @@ struct Contact {
 
 bool HasText(const Place& place) {
   return !place.street.empty() || !place.extended.empty() || !place.postOfficeBox.empty() ||
-         !place.postcode.empty() || !place.city.empty() ||
+         !place.postcode.empty() || !place.city.empty() || !place.formatted.empty() ||
          (place.postcodeCity && !place.postcodeCity->empty());
 }
 
@@ -415,6 +417,8 @@ std::u32string& SlotOf(Contact& contact, Meaning meaning) {
       return place().city;
     case Part::kPostcodeCity:
       return place().postcodeCity ? *place().postcodeCity : place().postcodeCity.emplace();
+    case Part::kFormatted:
+      return place().formatted;
     case Part::kPhone:
       return contact.phones[meaning.order].number;
     case Part::kPhoneType:
