@@ -57,8 +57,11 @@ IMPORTS = [
      [["Meier", "Anna", "", "", "0711 1"],
       ["Dawson", "Frank", "Sch\u00f6nestr. 15", "33604 Bielefeld", "+49-521-1"],
       ["Schulz", "Eva", "Hauptstra\u00dfe 1", "70173 Stuttgart", ""],
-      ["M\u00fcller", "J\u00fcrgen, Karl", "Wilhelm-Leuschner-Stra\u00dfe 12", "60329 Frankfurt", ""]],
+      ["M\u00fcller", "J\u00fcrgen, Karl", "Wilhelm-Leuschner-Stra\u00dfe 12", "60329 Frankfurt", ""],
+      ["Yilmaz", "Ayse", "", "", "+90 212 1"]],
      ["Adresse 2 (Zeile 7, \"Dawson\"): Name und Vorname aus \"Frank Dawson\" geteilt",
+      "Adresse 5 (Zeile 24, \"Yilmaz\"): Name: Buchstaben ohne Entsprechung vereinfacht: "
+      "\u0131 \u2192 i; Vorname: Buchstaben ohne Entsprechung vereinfacht: \u015f \u2192 s",
       "Adresse 4 (Zeile 19, \"M\u00fcller\"): Zusatz \"Aufgang B, 3. Stock\" passt nicht neben die "
       "Strasse, nicht \u00fcbernommen"]),
     ("apple-utf16.vcf", "vcard", 0, [["\u00d6berg", "\u00c5sa", "", "", "+46 70 123"]], []),

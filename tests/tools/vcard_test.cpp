@@ -366,11 +366,12 @@ TEST(VcardImportTest, TextsAreFittedAndEveryChangedAddressIsNamed) {
       "BEGIN:VCARD\r\nVERSION:3.0\r\n"
       "ADR:;;Wilhelm-Leuschner-Straße 123\\nHinterhof;Frankfurt;;60329;\r\nEND:VCARD\r\n");
   ASSERT_EQ(imported.addresses.size(), 3u);
-  EXPECT_EQ(imported.addresses[0][0], "Dvo?ák");
+  EXPECT_EQ(imported.addresses[0][0], "Dvorák");
   EXPECT_EQ(imported.addresses[2][2], "Wilhelm-Leuschner-Straße 123 H");
   ASSERT_EQ(imported.notes.size(), 2u);
-  EXPECT_EQ(imported.notes[0].rfind("Adresse 1 (Zeile 1, \"Dvo?ák\"): Name: Zeichen ohne", 0), 0u)
-      << imported.notes[0];
+  EXPECT_EQ(imported.notes[0],
+            "Adresse 1 (Zeile 1, \"Dvorák\"): Name: Buchstaben ohne Entsprechung vereinfacht: "
+            "ř → r");
   EXPECT_EQ(imported.notes[1].rfind("Adresse 3 (Zeile 9, \"\"): Strasse: Zeilenumbruch", 0), 0u)
       << imported.notes[1];
   EXPECT_NE(imported.notes[1].find("gekürzt"), std::string::npos);

@@ -53,8 +53,9 @@ import csv: Spalten nach ihrem Namen in der Kopfzeile, in beliebiger Folge, ohne
   windows-1252. Beide Formate werden auch als UTF-16 gelesen, mit oder ohne
   Byte-Order-Mark.
 Beim Import wird jeder Text in Codepage 437 umgesetzt und auf 30 Zeichen
-  gekürzt; fehlende Zeichen werden '?', Zeilenumbrüche und Steuerzeichen
-  Leerzeichen, und jede so geänderte Adresse wird genannt. Einträge ohne Name,
+  gekürzt; fehlende Buchstaben werden ihr Grundbuchstabe (ř wird r, Ł wird L),
+  andere fehlende Zeichen '?', Zeilenumbrüche und Steuerzeichen Leerzeichen,
+  und jede so geänderte Adresse wird genannt. Einträge ohne Name,
   Vorname, Strasse, PLZ/Ort und Telefon (etwa nur mit E-Mail) werden nicht
   übernommen und gezählt. Von mehr als 400 Adressen werden die ersten 400
   geschrieben. EINGABE - ist die Standardeingabe.

@@ -42,6 +42,62 @@ std::optional<char32_t> Compose(char32_t base, char32_t mark) {
 constexpr std::array<int, 4> kOtherFields = {AddressTable::kFirstName, AddressTable::kStreet,
                                              AddressTable::kPostcodeCity, AddressTable::kPhone};
 
+// Letters that code page 437 lacks, in the order of their code points, and the letter each
+// falls back on: the same letter without the accent that code page 437 lacks ("ǘ" becomes
+// "ü"), else its base letter ("ř" becomes "r", "Ł" "L", "ş" "s", "İ" "I"), so that a name
+// stays readable and a search for it finds it.
+constexpr std::u32string_view kLettersWithoutGlyph =
+    U"ÀÁÂÃÈÊËÌÍÎÏÒÓÔÕØÙÚÛÝãõøýĀā"
+    U"ĂăĄąĆćĈĉĊċČčĎďĐđĒēĔĕĖėĘęĚě"
+    U"ĜĝĞğĠġĢģĤĥĦħĨĩĪīĬĭĮįİıĴĵĶķ"
+    U"ĹĺĻļĽľĿŀŁłŃńŅņŇňŌōŎŏŐőŔŕŖŗ"
+    U"ŘřŚśŜŝŞşŠšŢţŤťŦŧŨũŪūŬŭŮůŰű"
+    U"ŲųŴŵŶŷŸŹźŻżŽžƀƗƠơƯưƵƶǍǎǏǐǑ"
+    U"ǒǓǔǕǖǗǘǙǚǛǜǞǟǠǡǤǥǦǧǨǩǪǫǬǭǰ"
+    U"ǴǵǸǹǺǻȀȁȂȃȄȅȆȇȈȉȊȋȌȍȎȏȐȑȒȓ"
+    U"ȔȕȖȗȘșȚțȞȟȦȧȨȩȪȫȬȭȮȯȰȱȲȳȻȼ"
+    U"ɃɆɇɈɉɌɍɎɏḀḁḂḃḄḅḆḇḈḉḊḋḌḍḎḏḐ"
+    U"ḑḒḓḔḕḖḗḘḙḚḛḜḝḞḟḠḡḢḣḤḥḦḧḨḩḪ"
+    U"ḫḬḭḮḯḰḱḲḳḴḵḶḷḸḹḺḻḼḽḾḿṀṁṂṃṄ"
+    U"ṅṆṇṈṉṊṋṌṍṎṏṐṑṒṓṔṕṖṗṘṙṚṛṜṝṞ"
+    U"ṟṠṡṢṣṤṥṦṧṨṩṪṫṬṭṮṯṰṱṲṳṴṵṶṷṸ"
+    U"ṹṺṻṼṽṾṿẀẁẂẃẄẅẆẇẈẉẊẋẌẍẎẏẐẑẒ"
+    U"ẓẔẕẖẗẘẙẠạẢảẤấẦầẨẩẪẫẬậẮắẰằẲ"
+    U"ẳẴẵẶặẸẹẺẻẼẽẾếỀềỂểỄễỆệỈỉỊịỌ"
+    U"ọỎỏỐốỒồỔổỖỗỘộỚớỜờỞởỠỡỢợỤụỦ"
+    U"ủỨứỪừỬửỮữỰựỲỳỴỵỶỷỸỹ";
+constexpr std::u32string_view kFallbackLetters =
+    U"AAAAEEEIIIIOOOOOUUUYaooyAa"
+    U"AaAaCcCcCcCcDdDdEeEeEeEeEe"
+    U"GgGgGgGgHhHhIiIiIiIiIiJjKk"
+    U"LlLlLlLlLlNnNnNnOoOoOoRrRr"
+    U"RrSsSsSsSsTtTtTtUuUuUuUuUu"
+    U"UuWwYyYZzZzZzbIOoUuZzAaIiO"
+    U"oUuÜüÜüÜüÜüÄäAaGgGgKkOoOoj"
+    U"GgNnÅåAaAaEeEeIiIiOoOoRrRr"
+    U"UuUuSsTtHhAaEeÖöOoOoOoYyCc"
+    U"BEeJjRrYyAaBbBbBbÇçDdDdDdD"
+    U"dDdEeEeEeEeEeFfGgHhHhHhHhH"
+    U"hIiIïKkKkKkLlLlLlLlMmMmMmN"
+    U"nNnNnNnOoOoOoOoPpPpRrRrRrR"
+    U"rSsSsSsSsSsTtTtTtTtUuUuUuU"
+    U"uUuVvVvWwWwWwWwWwXxXxYyZzZ"
+    U"zZzhtwyAaAaAâAâAâAâAaAaAaA"
+    U"aAaAaEeEeEeEêEêEêEêEeIiIiO"
+    U"oOoOôOôOôOôOoOoOoOoOoOoUuU"
+    U"uUuUuUuUuUuYyYyYyYy";
+static_assert(kLettersWithoutGlyph.size() == kFallbackLetters.size());
+
+std::optional<char32_t> FallbackLetter(char32_t c) {
+  const auto at = std::lower_bound(kLettersWithoutGlyph.begin(), kLettersWithoutGlyph.end(), c);
+  if (at == kLettersWithoutGlyph.end() || *at != c) return std::nullopt;
+  return kFallbackLetters[static_cast<std::size_t>(at - kLettersWithoutGlyph.begin())];
+}
+
+bool IsCombiningMark(char32_t c) {
+  return c >= 0x0300 && c <= 0x036F;
+}
+
 bool IsLineBreak(char32_t c) {
   return c == U'\n' || c == U'\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 ||
          c == 0x2029;
@@ -54,11 +110,12 @@ bool IsControl(char32_t c) {
 
 std::string Describe(const FittedText& text) {
   std::string what;
-  const auto add = [&what](const char* part) {
+  const auto add = [&what](const std::string& part) {
     if (!what.empty()) what += ", ";
     what += part;
   };
   if (text.replaced) add("Zeichen ohne Entsprechung durch ? ersetzt");
+  if (!text.simplified.empty()) add("Buchstaben ohne Entsprechung vereinfacht: " + text.simplified);
   if (text.blanked) add("Zeilenumbruch/Steuerzeichen durch Leerzeichen ersetzt");
   if (text.cut) add("auf 30 Zeichen gekürzt");
   return what;
@@ -263,6 +320,11 @@ ImportedAddress ComposeAddress(ContactParts parts, int line) {
 
 FittedText FitText(std::u32string_view text) {
   FittedText fitted;
+  const auto simplify = [&fitted](std::u32string_view from, char32_t to) {
+    const std::string change = utf8::Encode(from) + " → " + utf8::Encode(std::u32string(1, to));
+    if (fitted.simplified.find(change) != std::string::npos) return;
+    fitted.simplified += (fitted.simplified.empty() ? "" : ", ") + change;
+  };
   std::u32string composed;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char32_t c = text[i];
@@ -270,6 +332,12 @@ FittedText FitText(std::u32string_view text) {
     if (!composed.empty()) {
       if (const auto together = Compose(composed.back(), c)) {
         composed.back() = *together;
+        continue;
+      }
+      // An accent that makes no letter of code page 437 with the letter before it ("r" and a
+      // combining caron) is left out; the letter stays.
+      if (IsCombiningMark(c) && UnicodeToCp437(composed.back())) {
+        simplify(std::u32string{composed.back(), c}, composed.back());
         continue;
       }
     }
@@ -281,6 +349,9 @@ FittedText FitText(std::u32string_view text) {
       fitted.blanked = true;
     } else if (const auto byte = UnicodeToCp437(c)) {
       fitted.bytes += static_cast<char>(*byte);
+    } else if (const auto letter = FallbackLetter(c)) {
+      fitted.bytes += static_cast<char>(UnicodeToCp437(*letter).value_or('?'));
+      simplify(std::u32string(1, c), *letter);
     } else {
       fitted.bytes += '?';
       fitted.replaced = true;

@@ -78,7 +78,10 @@ struct FittedText {
   bool cut = false;       // longer than 30 bytes
   bool replaced = false;  // characters that code page 437 lacks became '?'
   bool blanked = false;   // line breaks and control characters became blanks
-  bool Changed() const { return cut || replaced || blanked; }
+  // Letters that code page 437 lacks and the letters they became, each once: "ř → r, ş → s"
+  // (UTF-8).
+  std::string simplified;
+  bool Changed() const { return cut || replaced || blanked || !simplified.empty(); }
 };
 
 FittedText FitText(std::u32string_view text);
