@@ -343,9 +343,9 @@ ImportedAddress ToAddress(Card card) {
     parts.place.street = std::move(adr[2]);
     parts.place.city = std::move(adr[3]);
     parts.place.postcode = std::move(adr[5]);
-  } else if (card.label.value) {
-    parts.place.formatted = std::move(*card.label.value);
   }
+  // Counts where ADR has no street, postcode or town: where there is none, or only a country.
+  if (card.label.value) parts.place.formatted = std::move(*card.label.value);
   if (card.phone.value) parts.phone = WithoutTelScheme(std::move(*card.phone.value));
   return ComposeAddress(std::move(parts), card.line);
 }
