@@ -34,6 +34,10 @@ TEST(FitTextTest, ConvertsReplacesBlanksAndCuts) {
        "r\u030C → r, a\u030C → a"},  // decomposed, as the input has it
       {U"Žižek €", "Zizek ?", false, true, false, "Ž → Z, ž → z"},
       {U"Ωмега", "Ω????", false, true, false},
+      // Code page 437 shows bytes 13 and 26 as these glyphs, but in the address file they end
+      // the line and the data.
+      {U"A → B ♪", "A ? B ?", false, true, false},
+      {U"☺ ◙", "☺ ◙", false, false, false},
   };
   for (const auto& c : cases) {
     const FittedText fitted = FitText(c.input);

@@ -1,6 +1,7 @@
 #include "krt_convert/imported_address.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "krt_convert/unicode_text.h"
@@ -106,6 +107,14 @@ bool IsLineBreak(char32_t c) {
 // Bytes the address file cannot hold (13, 26) and other controls that no one types on purpose.
 bool IsControl(char32_t c) {
   return c < 0x20 || c == 0x7F;
+}
+
+// The byte of code page 437 whose glyph is the character, unless that byte ends a line (13, the
+// glyph "♪") or the data (26, the glyph "→") in the address file.
+std::optional<std::uint8_t> StorableByte(char32_t c) {
+  const auto byte = UnicodeToCp437(c);
+  if (byte && (*byte == 13 || *byte == 26)) return std::nullopt;
+  return byte;
 }
 
 std::string Describe(const FittedText& text) {
@@ -347,7 +356,7 @@ FittedText FitText(std::u32string_view text) {
     if (IsLineBreak(c) || IsControl(c)) {
       fitted.bytes += ' ';
       fitted.blanked = true;
-    } else if (const auto byte = UnicodeToCp437(c)) {
+    } else if (const auto byte = StorableByte(c)) {
       fitted.bytes += static_cast<char>(*byte);
     } else if (const auto letter = FallbackLetter(c)) {
       fitted.bytes += static_cast<char>(UnicodeToCp437(*letter).value_or('?'));
