@@ -43,20 +43,21 @@ import vcard: 2.1, 3.0 und 4.0, mehrere Karten, Faltung, quoted-printable,
   mit der Postleitzahl PLZ/Ort, die davor die Straße. Telefon die Nummer mit
   PREF, sonst die erste, die kein Fax oder Pager ist. Zeilen ohne Eigenschaft
   und Karten in unlesbarem Zeichensatz werden übersprungen und genannt.
-import csv: Spalten nach ihrem Namen in der Kopfzeile, in beliebiger Folge, ohne
-  Ansehen von Groß-/Kleinschreibung, Leer- und Satzzeichen: Name, Vorname,
-  Strasse (auch Straße), Hausnr., PLZ/Ort, PLZ, Ort, Telefon, Handy, Mobil, oder
-  die Spalten der Exporte von Outlook und Thunderbird (deutsch, englisch) und
-  Google Kontakte. Spalten mit Daten, die kein Feld aufnimmt, werden genannt.
+import csv: Spalten nach ihrem Namen in der Kopfzeile, in beliebiger Folge,
+  ohne Ansehen von Groß-/Kleinschreibung, Leer- und Satzzeichen: Name,
+  Vorname, Strasse (auch Straße), Hausnr., PLZ/Ort, PLZ, Ort, Telefon, Handy,
+  Mobil, oder die Spalten der Exporte von Outlook und Thunderbird (deutsch,
+  englisch) und Google Kontakte. Spalten mit Daten, die kein Feld aufnimmt,
+  werden genannt.
   Komma, Semikolon oder Tabulator (oder wie eine erste Zeile sep=; sagt), mit
   oder ohne Byte-Order-Mark; was kein gültiges UTF-8 ist, gilt als
   windows-1252. Beide Formate werden auch als UTF-16 gelesen, mit oder ohne
   Byte-Order-Mark.
 Beim Import wird jeder Text in Codepage 437 umgesetzt und auf 30 Zeichen
-  gekürzt; fehlende Buchstaben werden ihr Grundbuchstabe (ř wird r, Ł wird L),
+  gekürzt; fehlende Buchstaben werden ihr Grundbuchstabe (aus ř wird r),
   andere fehlende Zeichen '?', Zeilenumbrüche und Steuerzeichen Leerzeichen,
-  und jede so geänderte Adresse wird genannt. Einträge ohne Name,
-  Vorname, Strasse, PLZ/Ort und Telefon (etwa nur mit E-Mail) werden nicht
+  und jede so geänderte Adresse wird genannt. Einträge ohne Name, Vorname,
+  Strasse, PLZ/Ort und Telefon (etwa nur mit E-Mail) werden nicht
   übernommen und gezählt. Von mehr als 400 Adressen werden die ersten 400
   geschrieben. EINGABE - ist die Standardeingabe.
 Eine vorhandene Ausgabedatei wird nur mit --force ersetzt; die alte bleibt als
