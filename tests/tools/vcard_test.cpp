@@ -249,8 +249,8 @@ TEST(VcardImportTest, AddressesWrittenInLines) {
        {{"", "", "Schönestr. 15, c/o Müller", "D-33604 Bielefeld"}},
        {}},
       {"a label without a postcode line",
-       Card("FN:Jane Doe\nLABEL:123 Main St\\nSpringfield\\, IL 62701\\nUSA\n"),
-       {{"Doe", "Jane", "123 Main St", "Springfield, IL 62701 USA"}},
+       Card("FN:Jane Doe\nLABEL:Am Hof 3\\nKleindorf\\nÖsterreich\n"),
+       {{"Doe", "Jane", "Am Hof 3", "Kleindorf Österreich"}},
        {"Adresse 1 (Zeile 1, \"Doe\"): Name und Vorname aus \"Jane Doe\" geteilt (kein "
         "Familienname angegeben)"}},
       {"the preferred label",
@@ -264,6 +264,10 @@ TEST(VcardImportTest, AddressesWrittenInLines) {
       {"ADR before a label",
        Card("LABEL:Heimweg 2\\n89075 Ulm\nADR:;;Werk 1;Ulm;;89073;\n"),
        {{"", "", "Werk 1", "89073 Ulm"}},
+       {}},
+      {"a US address in the street, as Gmail wrote it",
+       Card("ADR;TYPE=HOME:;;123 Home St\\nHome City\\, HM 12345-6789;;;;\n"),
+       {{"", "", "123 Home St", "Home City, HM 12345-6789"}},
        {}},
       {"the whole address in the street",
        Card("ADR:;;Schönestr. 15\\n33604 Bielefeld;;;;\n"),
@@ -279,8 +283,8 @@ TEST(VcardImportTest, AddressesWrittenInLines) {
        {"Adresse 1 (Zeile 1, \"\"): Strasse: Zeilenumbruch/Steuerzeichen durch Leerzeichen "
         "ersetzt"}},
       {"a street in lines without a postcode line stays whole",
-       Card("ADR:;;Gartenweg 3\\nHinterhaus;;;;\n"),
-       {{"", "", "Gartenweg 3 Hinterhaus"}},
+       Card("ADR:;;Gartenweg 3\\nSuite 1000;;;;\n"),
+       {{"", "", "Gartenweg 3 Suite 1000"}},
        {"Adresse 1 (Zeile 1, \"\"): Strasse: Zeilenumbruch/Steuerzeichen durch Leerzeichen "
         "ersetzt"}},
       {"the extended part that does not fit beside the street is named",

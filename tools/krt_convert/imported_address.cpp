@@ -168,6 +168,21 @@ std::vector<std::u32string_view> LinesWithText(std::u32string_view text) {
   return lines;
 }
 
+bool IsDigit(char32_t c) {
+  return c >= U'0' && c <= U'9';
+}
+
+// "Springfield, IL 62701", "Home City, HM 12345-6789": a line that ends with a blank and a
+// ZIP code of 5 digits, perhaps with 4 more after a hyphen.
+bool EndsWithZipCode(std::u32string_view line) {
+  if (line.size() > 5 && line[line.size() - 5] == U'-' &&
+      std::all_of(line.end() - 4, line.end(), IsDigit)) {
+    line.remove_suffix(5);
+  }
+  return line.size() > 6 && line[line.size() - 6] == U' ' &&
+         std::all_of(line.end() - 5, line.end(), IsDigit);
+}
+
 // "33604 Bielefeld", "D-33604 Bielefeld", "1010 Wien": a postcode of 4 or 5 digits, perhaps
 // after a country's letters and a hyphen, then the town.
 bool BeginsWithPostcode(std::u32string_view line) {
@@ -175,19 +190,18 @@ bool BeginsWithPostcode(std::u32string_view line) {
   while (at < line.size() && at < 3 && line[at] >= U'A' && line[at] <= U'Z') ++at;
   if (at > 0 && (at == line.size() || line[at++] != U'-')) return false;
   std::size_t digits = 0;
-  while (at + digits < line.size() && line[at + digits] >= U'0' && line[at + digits] <= U'9') {
-    ++digits;
-  }
+  while (at + digits < line.size() && IsDigit(line[at + digits])) ++digits;
   return digits >= 4 && digits <= 5 && at + digits < line.size() && line[at + digits] == U' ';
 }
 
-// The last line that begins with a postcode holds postcode and town, the line before it the
-// street, and the lines before that an extended part (c/o, a building); lines after it (the
-// country) are left out, as the country of any address is. Nothing without such a line.
+// The last line that begins with a postcode (or ends with a ZIP code) holds postcode and town,
+// the line before it the street, and the lines before that an extended part (c/o, a
+// building); lines after it (the country) are left out, as the country of any address is.
+// Nothing without such a line.
 std::optional<Place> PlaceOfLines(std::u32string_view text) {
   const std::vector<std::u32string_view> lines = LinesWithText(text);
   for (std::size_t k = lines.size(); k-- > 0;) {
-    if (!BeginsWithPostcode(lines[k])) continue;
+    if (!BeginsWithPostcode(lines[k]) && !EndsWithZipCode(lines[k])) continue;
     Place place;
     place.postcodeCity = std::u32string(lines[k]);
     if (k > 0) place.street = lines[k - 1];
