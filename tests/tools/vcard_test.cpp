@@ -261,6 +261,11 @@ TEST(VcardImportTest, AddressesWrittenInLines) {
        Card("ADR:;;;;;;Deutschland\nLABEL:Heimweg 2\\n89075 Ulm\\nDeutschland\n"),
        {{"", "", "Heimweg 2", "89075 Ulm"}},
        {}},
+      {"vCard 4.0: the label of an ADR without parts",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nADR;LABEL=\"Heimweg 2^n89075 Ulm^nGermany\":;;;;;;\r\n"
+       "END:VCARD\r\n",
+       {{"", "", "Heimweg 2", "89075 Ulm"}},
+       {}},
       {"ADR before a label",
        Card("LABEL:Heimweg 2\\n89075 Ulm\nADR:;;Werk 1;Ulm;;89073;\n"),
        {{"", "", "Werk 1", "89073 Ulm"}},

@@ -148,8 +148,27 @@ struct Property {
   std::string charset;
   std::vector<std::string> types;  // upper case
   int preference = kNoPreference;
+  std::string label;  // vCard 4.0 keeps the printed address in ADR's parameter LABEL
   std::string value;
 };
+
+// A parameter value of vCard 4.0 writes a line break as "^n" (some programs as "\n"), a double
+// quote as "^'" and a caret as "^^".
+std::string DecodeParameterValue(std::string_view value) {
+  std::string out;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char next = i + 1 < value.size() ? value[i + 1] : '\0';
+    const bool caret = value[i] == '^' && (next == 'n' || next == '\'' || next == '^');
+    const bool backslash = value[i] == '\\' && (next == 'n' || next == 'N');
+    if (!caret && !backslash) {
+      out += value[i];
+      continue;
+    }
+    out += next == '\'' ? '"' : next == '^' ? '^' : '\n';
+    ++i;
+  }
+  return out;
+}
 
 int PreferenceValue(std::string_view text) {
   int value = 0;
@@ -176,6 +195,7 @@ void TakeParameter(Property& property, std::string_view parameter) {
   const std::string value = AsciiUpper(raw);
   if (key == "ENCODING") property.encoding = value;
   if (key == "CHARSET") property.charset = value;
+  if (key == "LABEL") property.label = DecodeParameterValue(raw);
   if (key == "PREF") property.preference = std::min(property.preference, PreferenceValue(raw));
   if (key != "TYPE") return;
   std::size_t start = 0;
@@ -487,6 +507,7 @@ class VcardReader {
     } else if (property.name == "ADR") {
       auto components = Split(*value, U';');
       for (auto& component : components) component = Unescape(component);
+      TakeLabelOf(property);
       card_.address.Take(property, std::move(components));
     } else if (property.name == "ORG") {
       card_.organization = Unescape(Split(*value, U';').front());
@@ -497,6 +518,12 @@ class VcardReader {
     } else if (value->find(U'@') == std::u32string::npos) {  // a pager's e-mail address is no phone
       card_.phone.Take(property, Unescape(*value));
     }
+  }
+
+  // The address as printed that an ADR of vCard 4.0 carries beside its parts.
+  void TakeLabelOf(const Property& address) {
+    if (address.label.empty() || !card_.label.Wants(address)) return;
+    if (auto label = decoder_.Decode(address.label, kUtf8)) card_.label.Take(address, *label);
   }
 
   // The property's text; its value is undone of the transfer encoding on the way.
