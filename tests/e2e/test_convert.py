@@ -53,6 +53,18 @@ IMPORTS = [
       ["Stadtwerke M\u00fcnchen", "", "Emmy-Noether-Stra\u00dfe 2", "80992 M\u00fcnchen", "089 2361"],
       ["Schulz", "Eva Maria", "Hauptstra\u00dfe 1, Hinterhaus", "70173 Stuttgart", "+49-711-9"]],
      []),
+    ("old-cards.vcf", "vcard", 0,
+     [["Meier", "Anna", "", "", "0711 1"],
+      ["Dawson", "Frank", "Sch\u00f6nestr. 15", "33604 Bielefeld", "+49-521-1"],
+      ["Schulz", "Eva", "Hauptstra\u00dfe 1", "70173 Stuttgart", ""],
+      ["M\u00fcller", "J\u00fcrgen, Karl", "Wilhelm-Leuschner-Stra\u00dfe 12", "60329 Frankfurt", ""],
+      ["Yilmaz", "Ayse", "", "", "+90 212 1"]],
+     ["Adresse 2 (Zeile 7, \"Dawson\"): Name und Vorname aus \"Frank Dawson\" geteilt",
+      "Adresse 5 (Zeile 24, \"Yilmaz\"): Name: Buchstaben ohne Entsprechung vereinfacht: "
+      "\u0131 \u2192 i; Vorname: Buchstaben ohne Entsprechung vereinfacht: \u015f \u2192 s",
+      "Adresse 4 (Zeile 19, \"M\u00fcller\"): Zusatz \"Aufgang B, 3. Stock\" passt nicht neben die "
+      "Strasse, nicht \u00fcbernommen"]),
+    ("apple-utf16.vcf", "vcard", 0, [["\u00d6berg", "\u00c5sa", "", "", "+46 70 123"]], []),
     ("outlook-de.csv", "csv", 0,
      [["M\u00fcller", "J\u00fcrgen Karl", "\u00c4u\u00dfere Stra\u00dfe 5", "80331 M\u00fcnchen",
        "089 123456"],
@@ -70,6 +82,17 @@ IMPORTS = [
      [["Doe", "John", "", "", ""],
       ["Doe", "Jane", "Werkstra\u00dfe 2, Halle 3", "89073 Ulm", "0171 5"]],
      ["1 Eintrag ohne Name"]),
+    ("thunderbird-de.csv", "csv", 0,
+     [["M\u00fcller", "J\u00fcrgen", "\u00c4u\u00dfere Stra\u00dfe 5", "80331 M\u00fcnchen", "089 2"],
+      ["Schulz", "Eva", "Werkstra\u00dfe 2, Halle 3", "89073 Ulm", "0171 5"]],
+     ["thunderbird-de.csv, Zeile 1: Spalten mit Daten nicht \u00fcbernommen (kein Feld in K.R.T.): "
+      "\"Prim\u00e4re E-Mail-Adresse\", \"Privat: Land\", \"Geburtsjahr\", "
+      "\"Geburtsmonat\", \"Geburtstag\"\n"]),
+    ("hand-made.csv", "csv", 0,
+     [["M\u00fcller", "Hans", "Hauptstra\u00dfe 12a", "70173 Stuttgart", "0171 1234567"],
+      ["Gro\u00df", "J\u00f6rg", "Weg 3", "01067 Dresden", ""]],
+     ["hand-made.csv, Zeile 2: Spalte mit Daten nicht \u00fcbernommen (kein Feld in K.R.T.): "
+      "\"E-Mail\"\n"]),
     ("own-reordered.csv", "csv", 0,
      [["M\u00fcller", "Hans", "Hauptstra\u00dfe 1", "70173 Stuttgart", "0711 123456"],
       ["Meier", "Anna", "", "Wien", ""]],

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,19 @@ namespace krt::fuzzing {
 
 inline void CheckImported(const convert::ParsedInput& parsed) {
   if (parsed.error && parsed.error->line < 1) std::abort();
-  if (parsed.error && !(parsed.addresses.empty() && parsed.skipped.empty())) std::abort();
-  for (const auto& skipped : parsed.skipped) {
-    if (skipped.line < 1 || skipped.message.empty()) std::abort();
+  if (parsed.error &&
+      !(parsed.addresses.empty() && parsed.skipped.empty() && parsed.notices.empty())) {
+    std::abort();
+  }
+  for (const auto* messages : {&parsed.skipped, &parsed.notices}) {
+    for (const auto& message : *messages) {
+      if (message.line < 1 || message.message.empty()) std::abort();
+    }
+  }
+  for (const auto& address : parsed.addresses) {
+    for (const std::string& note : address.notes) {
+      if (note.empty()) std::abort();
+    }
   }
   AddressTable table;
   const convert::ImportOutcome outcome = convert::FitAddresses(parsed.addresses, table);

@@ -67,4 +67,10 @@ inline std::string Utf16(std::string_view utf8, bool littleEndian) {
   return out;
 }
 
+// Windows programs' 8-bit text, for texts of Latin-1 letters only.
+inline std::string Utf8ToWindows1252(std::string_view utf8) {
+  const std::u32string text = utf8::DecodeStrict(utf8).value();
+  return std::string(text.begin(), text.end());
+}
+
 }  // namespace krt::convert

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "krt_convert/unicode_text.h"
 #include "tools/convert_test_support.h"
 
@@ -170,6 +172,128 @@ TEST(CsvImportTest, ColumnsByTheirNames) {
     ASSERT_FALSE(parsed.error) << c.name << ": " << parsed.error->message;
     EXPECT_TRUE(parsed.skipped.empty()) << c.name;
     EXPECT_EQ(Import(c.csv), (std::vector<Texts>{c.expected})) << c.name;
+  }
+}
+
+// The German exports of Thunderbird and Outlook 365, Google's current export and the lists
+// people keep by hand: headers with punctuation, house numbers apart, mobile numbers by their
+// German names.
+TEST(CsvImportTest, GermanExportsAndHandMadeLists) {
+  const std::string outlookHeader =
+      "Vorname;Nachname;Straße privat;Ort privat;Postleitzahl privat;Land/Region privat;"
+      "Telefon geschäftlich;Telefon (privat);Mobiltelefon;Ort;E-Mail-Adresse\r\n";
+  const std::string outlookRow =
+      "Jürgen;Müller;Äußere Straße 5;München;80331;Deutschland;0731 1;089 2;0171 3;Büro;"
+      "jm@example.org\r\n";
+  const Texts outlookAddress = {"Müller", "Jürgen", "Äußere Straße 5", "80331 München", "089 2"};
+  std::string outlookTabs = outlookHeader + outlookRow;
+  std::replace(outlookTabs.begin(), outlookTabs.end(), ';', '\t');
+  const std::vector<HeaderCase> cases = {
+      {"Thunderbird, German: home address and phone",
+       "Vorname,Nachname,Anzeigename,Spitzname,Primäre E-Mail-Adresse,Tel. dienstlich,"
+       "Tel. privat,Fax-Nummer,Pager-Nummer,Mobil-Tel.-Nr.,Privat: Adresse,Privat: Adresse 2,"
+       "Privat: Ort,Privat: Bundesland,Privat: PLZ,Privat: Land,Dienstlich: Adresse,"
+       "Dienstlich: Ort,Dienstlich: PLZ,Organisation\n"
+       "Jane,Doe,Jane Doe,,jane@example.org,0711 4,0711 5,0711 6,,0171 7,Heimweg 1,Hinterhaus,"
+       "Ulm,,89073,,Werkstr. 2,Neu-Ulm,89231,ACME\n",
+       {"Doe", "Jane", "Heimweg 1, Hinterhaus", "89073 Ulm", "0711 5"}},
+      {"Thunderbird, German: business address, mobile before business phone",
+       "Vorname,Nachname,Tel. dienstlich,Mobil-Tel.-Nr.,Dienstlich: Adresse,Dienstlich: Adresse 2,"
+       "Dienstlich: Ort,Dienstlich: PLZ\n"
+       "Eva,Schulz,0711 4,0171 7,Werkstr. 2,Halle 3,Ulm,89073\n",
+       {"Schulz", "Eva", "Werkstr. 2, Halle 3", "89073 Ulm", "0171 7"}},
+      {"Thunderbird, German: the organisation without a name",
+       "Vorname,Nachname,Anzeigename,Organisation,Tel. dienstlich\n,,,Stadtwerke Ulm,0731 1\n",
+       {"Stadtwerke Ulm", "", "", "", "0731 1"}},
+      {"Outlook 365, German, semicolons, UTF-8", outlookHeader + outlookRow, outlookAddress},
+      {"Outlook 365, German, semicolons, windows-1252",
+       Utf8ToWindows1252(outlookHeader + outlookRow), outlookAddress},
+      {"Outlook 365, German, UTF-16 with tabs", Utf16(outlookTabs, true), outlookAddress},
+      {"Outlook 365, German: a second home number and a post office box",
+       "Nachname;Postfach privat;Ort privat;Postleitzahl privat;Telefon (privat 2)\n"
+       "Meier;Postfach 12 34;Ulm;89001;0731 9\n",
+       {"Meier", "", "Postfach 12 34", "89001 Ulm", "0731 9"}},
+      {"Google's current export",
+       "First Name,Middle Name,Last Name,Organization Name,Phone 1 - Label,Phone 1 - Value,"
+       "Phone 2 - Label,Phone 2 - Value,Address 1 - Label,Address 1 - Street,Address 1 - City,"
+       "Address 1 - Postal Code,Address 1 - Country\n"
+       "Jürgen,Karl,Müller,,Work,0711 1,* Mobile,0171 2,Home,Äußere Straße 5,München,80331,"
+       "Deutschland\n",
+       {"Müller", "Jürgen Karl", "Äußere Straße 5", "80331 München", "0171 2"}},
+      {"Google's current export: an address typed as a whole",
+       "First Name,Last Name,Address 1 - Formatted,Address 1 - Street,Address 1 - City\n"
+       "Eva,Schulz,\"Hauptstraße 1\n70173 Stuttgart\nDeutschland\",,\n",
+       {"Schulz", "Eva", "Hauptstraße 1", "70173 Stuttgart"}},
+      {"a hand-made list: house number, postcode and town apart, a mobile number",
+       "Name;Vorname;Straße;Hausnr.;PLZ;Ort;Handy\n"
+       "Müller;Hans;Hauptstraße;12a;70173;Stuttgart;0171 1234567\n",
+       {"Müller", "Hans", "Hauptstraße 12a", "70173 Stuttgart", "0171 1234567"}},
+      {"a hand-made list: the phone before the mobile, Hausnummer and Mobil",
+       "Nachname,Vorname,Strasse,Hausnummer,Postleitzahl,Wohnort,Tel.,Mobil\n"
+       "Meier,Anna,Weg,3,89073,Ulm,0731 1,0171 2\n",
+       {"Meier", "Anna", "Weg 3", "89073 Ulm", "0731 1"}},
+      {"a hand-made list: only a mobile number",
+       "Name;Mobil\nMeier;0171 2\n",
+       {"Meier", "", "", "", "0171 2"}},
+  };
+  for (const auto& c : cases) {
+    const ParsedInput parsed = ParseCsv(c.csv);
+    ASSERT_FALSE(parsed.error) << c.name << ": " << parsed.error->message;
+    EXPECT_TRUE(parsed.skipped.empty()) << c.name;
+    EXPECT_EQ(Import(c.csv), (std::vector<Texts>{c.expected})) << c.name;
+  }
+}
+
+// Excel's "sep=" line names the separator; the header follows on line 2.
+TEST(CsvImportTest, TheSeparatorLineNamesTheSeparator) {
+  const std::vector<HeaderCase> cases = {
+      {"semicolon",
+       "sep=;\r\nName;Vorname;Telefon\r\nMeier;Anna;0711 1\r\n",
+       {"Meier", "Anna", "", "", "0711 1"}},
+      {"a comma inside the fields of a semicolon file",
+       "sep=;\nName;Strasse\nMeier, Anna;Weg 1, Hinterhaus\n",
+       {"Meier, Anna", "", "Weg 1, Hinterhaus"}},
+      {"tab, repeated by a spreadsheet that saved the file again",
+       "SEP=\t\t\nName\tTelefon\t\nMeier\t0711 1\t\n",
+       {"Meier", "", "", "", "0711 1"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Import(c.csv), (std::vector<Texts>{c.expected})) << c.name;
+  }
+  const ParsedInput unknown = ParseCsv("sep=;\nE-Mail;Notiz\n");
+  ASSERT_TRUE(unknown.error);
+  EXPECT_EQ(unknown.error->line, 2);
+}
+
+struct UnusedCase {
+  std::string name;
+  std::string csv;
+  std::vector<InputError> notices;
+};
+
+// Columns that hold data no field takes are named once, whatever the number of rows.
+TEST(CsvImportTest, NamesEveryColumnWithDataThatIsNotTaken) {
+  const std::vector<UnusedCase> cases = {
+      {"two columns with data, one empty",
+       "Name,E-Mail,Geburtstag,Notiz\nMeier,a@example.org,,\nSchulz,,,nur eine Notiz\n"
+       "Kurz,b@example.org,,\n",
+       {{1, "Spalten mit Daten nicht übernommen (kein Feld in K.R.T.): \"E-Mail\", \"Notiz\""}}},
+      {"a column without a header, on line 2 after the separator line",
+       "sep=;\nName;;Land\nMeier;x;Deutschland\n",
+       {{2,
+         "Spalten mit Daten nicht übernommen (kein Feld in K.R.T.): \"Spalte 2\", "
+         "\"Land\""}}},
+      {"blanks are no data", "Name,Notiz\nMeier,  \n", {}},
+      {"every column taken", "Name,Vorname,Strasse,PLZ/Ort,Telefon\nA,B,C,D,E\n", {}},
+  };
+  for (const auto& c : cases) {
+    const ParsedInput parsed = ParseCsv(c.csv);
+    ASSERT_FALSE(parsed.error) << c.name;
+    ASSERT_EQ(parsed.notices.size(), c.notices.size()) << c.name;
+    for (std::size_t k = 0; k < c.notices.size(); ++k) {
+      EXPECT_EQ(parsed.notices[k].line, c.notices[k].line) << c.name;
+      EXPECT_EQ(parsed.notices[k].message, c.notices[k].message) << c.name;
+    }
   }
 }
 

@@ -11,6 +11,7 @@ struct FitCase {
   std::u32string input;
   std::string expected;  // UTF-8 of the code page 437 result
   bool cut, replaced, blanked;
+  std::string simplified = {};
 };
 
 TEST(FitTextTest, ConvertsReplacesBlanksAndCuts) {
@@ -24,6 +25,19 @@ TEST(FitTextTest, ConvertsReplacesBlanksAndCuts) {
       {U"123456789012345678901234567890", "123456789012345678901234567890", false, false, false},
       {U"ÄÖÜ4567890123456789012345678901", "ÄÖÜ456789012345678901234567890", true, false, false},
       {U"\u0308", "?", false, true, false},
+      // Letters code page 437 lacks fall back on a letter it has; other characters become '?'.
+      {U"Dvořák", "Dvorák", false, false, false, "ř → r"},
+      {U"Łódź, Ayşe, İpek", "Lódz, Ayse, Ipek", false, false, false, "Ł → L, ź → z, ş → s, İ → I"},
+      {U"Nguyễn Thị Ǖ ø", "Nguyên Thi Ü o", false, false, false, "ễ → ê, ị → i, Ǖ → Ü, ø → o"},
+      {U"ŘŘř", "RRr", false, false, false, "Ř → R, ř → r"},
+      {U"r\u030Ca\u030C", "ra", false, false, false,
+       "r\u030C → r, a\u030C → a"},  // decomposed, as the input has it
+      {U"Žižek €", "Zizek ?", false, true, false, "Ž → Z, ž → z"},
+      {U"Ωмега", "Ω????", false, true, false},
+      // Code page 437 shows bytes 13 and 26 as these glyphs, but in the address file they end
+      // the line and the data.
+      {U"A → B ♪", "A ? B ?", false, true, false},
+      {U"☺ ◙", "☺ ◙", false, false, false},
   };
   for (const auto& c : cases) {
     const FittedText fitted = FitText(c.input);
@@ -32,6 +46,7 @@ TEST(FitTextTest, ConvertsReplacesBlanksAndCuts) {
     EXPECT_EQ(fitted.cut, c.cut) << label;
     EXPECT_EQ(fitted.replaced, c.replaced) << label;
     EXPECT_EQ(fitted.blanked, c.blanked) << label;
+    EXPECT_EQ(fitted.simplified, c.simplified) << label;
   }
 }
 

@@ -48,7 +48,7 @@ TEST(CharsetTest, NamesIconvDoesNotKnowOrThatAreNoPlainNameAreRefused) {
   }
 }
 
-TEST(CharsetTest, Utf16WithAByteOrderMarkBecomesUtf8) {
+TEST(CharsetTest, Utf16BecomesUtf8) {
   struct Case {
     std::string bytes, expected;
   };
@@ -67,8 +67,12 @@ TEST(CharsetTest, Utf16WithAByteOrderMarkBecomesUtf8) {
       {std::string("\xFF\xFE"
                    "a\0b",
                    5),
-       "a\xEF\xBF\xBD"},                 // an odd byte at the end
-      {"Name,Vorname", "Name,Vorname"},  // no mark: as it is
+       "a\xEF\xBF\xBD"},                                            // an odd byte at the end
+      {"Name,Vorname", "Name,Vorname"},                             // no mark: as it is
+      {std::string("N\0a\0m\0e\0,\0\xDF\0", 12), "Name,\xC3\x9F"},  // no mark, little-endian
+      {std::string("\0N\0a\0m\0e\0,\0\xDF", 12), "Name,\xC3\x9F"},  // no mark, big-endian
+      {std::string("Name\0,Vorname,Strasse", 21), std::string("Name\0,Vorname,Strasse", 21)},
+      {std::string("N\0", 2), std::string("N\0", 2)},  // too short to tell
   };
   for (const auto& c : cases) EXPECT_EQ(Utf16ToUtf8(c.bytes), c.expected);
 }

@@ -194,6 +194,175 @@ TEST(VcardImportTest, FieldChoice) {
   }
 }
 
+struct OldCardCase {
+  std::string name;
+  std::string input;
+  std::vector<Texts> expected;
+  std::vector<std::string> notes;  // of the fitting, whole
+};
+
+void ExpectImports(const std::vector<OldCardCase>& cases) {
+  for (const auto& c : cases) {
+    const Imported imported = Import(c.input);
+    EXPECT_EQ(imported.addresses, c.expected) << c.name;
+    EXPECT_TRUE(imported.skipped.empty()) << c.name << ": " << imported.skipped[0].message;
+    EXPECT_EQ(imported.notes, c.notes) << c.name;
+  }
+}
+
+// Cards as old and odd programs wrote them: Netscape 4's blanks after BEGIN and END, UTF-16
+// without a byte-order mark.
+TEST(VcardImportTest, OldCardsAndCharacterSets) {
+  const std::string netscape =
+      "begin:vcard \r\nn:Meier;Anna\r\ntel;home:0711 1\r\nversion:2.1\r\nend:vcard \r\n";
+  const std::string card30 = Card("N:Schulz;Eva;;;\nTEL:0711 2\n");
+  const std::string apple = Card("N:Öberg;Åsa;;;\nTEL:0711 3\n");
+  const Texts meier = {"Meier", "Anna", "", "", "0711 1"};
+  const Texts schulz = {"Schulz", "Eva", "", "", "0711 2"};
+  const Texts oeberg = {"Öberg", "Åsa", "", "", "0711 3"};
+  ExpectImports({
+      {"BEGIN and END with blanks after them", netscape, {meier}, {}},
+      {"such a card between others", card30 + netscape + card30, {schulz, meier, schulz}, {}},
+      {"BEGIN and END with blanks before their values",
+       "BEGIN: VCARD\nN:Meier;Anna;;;\nTEL:0711 1\nEND:\tvcard\t\n",
+       {meier},
+       {}},
+      {"UTF-16 big-endian without a byte-order mark", Utf16(apple, false).substr(2), {oeberg}, {}},
+      {"UTF-16 little-endian without a byte-order mark",
+       Utf16(apple + card30, true).substr(2),
+       {oeberg, schulz},
+       {}},
+  });
+}
+
+// Addresses held only in a label, or written in lines into one part of ADR, give street and
+// PLZ/Ort from their line that begins with a postcode.
+TEST(VcardImportTest, AddressesWrittenInLines) {
+  ExpectImports({
+      {"a label, no ADR",
+       Card("N:Meier;Anna;;;\nLABEL;TYPE=HOME:Schönestr. 15\\n33604 Bielefeld\\nDeutschland\n"),
+       {{"Meier", "Anna", "Schönestr. 15", "33604 Bielefeld"}},
+       {}},
+      {"a label of vCard 2.1 in quoted-printable, nothing else",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nLABEL;HOME;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:"
+       "c/o M=FCller=0D=0ASch=F6nestr. 15=0D=0AD-33604 Bielefeld\r\nEND:VCARD\r\n",
+       {{"", "", "Schönestr. 15, c/o Müller", "D-33604 Bielefeld"}},
+       {}},
+      {"a label without a postcode line",
+       Card("FN:Jane Doe\nLABEL:Am Hof 3\\nKleindorf\\nÖsterreich\n"),
+       {{"Doe", "Jane", "Am Hof 3", "Kleindorf Österreich"}},
+       {"Adresse 1 (Zeile 1, \"Doe\"): Name und Vorname aus \"Jane Doe\" geteilt (kein "
+        "Familienname angegeben)"}},
+      {"the preferred label",
+       Card("LABEL;TYPE=work:Werk 1\\n89073 Ulm\nLABEL;TYPE=home;PREF=1:Heimweg 2\\n89075 Ulm\n"),
+       {{"", "", "Heimweg 2", "89075 Ulm"}},
+       {}},
+      {"a label beside an ADR of nothing but the country",
+       Card("ADR:;;;;;;Deutschland\nLABEL:Heimweg 2\\n89075 Ulm\\nDeutschland\n"),
+       {{"", "", "Heimweg 2", "89075 Ulm"}},
+       {}},
+      {"vCard 4.0: the label of an ADR without parts",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nADR;LABEL=\"Heimweg 2^n89075 Ulm^nGermany\":;;;;;;\r\n"
+       "END:VCARD\r\n",
+       {{"", "", "Heimweg 2", "89075 Ulm"}},
+       {}},
+      {"ADR before a label",
+       Card("LABEL:Heimweg 2\\n89075 Ulm\nADR:;;Werk 1;Ulm;;89073;\n"),
+       {{"", "", "Werk 1", "89073 Ulm"}},
+       {}},
+      {"a US address in the street, as Gmail wrote it",
+       Card("ADR;TYPE=HOME:;;123 Home St\\nHome City\\, HM 12345-6789;;;;\n"),
+       {{"", "", "123 Home St", "Home City, HM 12345-6789"}},
+       {}},
+      {"the whole address in the street",
+       Card("ADR:;;Schönestr. 15\\n33604 Bielefeld;;;;\n"),
+       {{"", "", "Schönestr. 15", "33604 Bielefeld"}},
+       {}},
+      {"the whole address in the extended part, as old Gmail cards have it",
+       Card("ADR;TYPE=HOME:;Schönestr. 15\\n33604 Bielefeld\\nDeutschland;;;;;\n"),
+       {{"", "", "Schönestr. 15", "33604 Bielefeld"}},
+       {}},
+      {"a street in lines beside postcode and town stays whole",
+       Card("ADR:;;Gartenweg 3\\nHinterhaus;Ulm;;89073;\n"),
+       {{"", "", "Gartenweg 3 Hinterhaus", "89073 Ulm"}},
+       {"Adresse 1 (Zeile 1, \"\"): Strasse: Zeilenumbruch/Steuerzeichen durch Leerzeichen "
+        "ersetzt"}},
+      {"a street in lines without a postcode line stays whole",
+       Card("ADR:;;Gartenweg 3\\nSuite 1000;;;;\n"),
+       {{"", "", "Gartenweg 3 Suite 1000"}},
+       {"Adresse 1 (Zeile 1, \"\"): Strasse: Zeilenumbruch/Steuerzeichen durch Leerzeichen "
+        "ersetzt"}},
+      {"the extended part that does not fit beside the street is named",
+       Card(
+           "N:Meier;;;;\nADR:;Aufgang B, 3. Stock;Wilhelm-Leuschner-Straße 12;Frankfurt;;60329;\n"),
+       {{"Meier", "", "Wilhelm-Leuschner-Straße 12", "60329 Frankfurt"}},
+       {"Adresse 1 (Zeile 1, \"Meier\"): Zusatz \"Aufgang B, 3. Stock\" passt nicht neben die "
+        "Strasse, nicht übernommen"}},
+  });
+}
+
+// A card without a family name: FN's last word is the surname, so that a search finds it.
+TEST(VcardImportTest, FullNameWithoutFamilyName) {
+  const auto split = [](const std::string& surname, const std::string& full) {
+    return "Adresse 1 (Zeile 1, \"" + surname + "\"): Name und Vorname aus \"" + full +
+           "\" geteilt (kein Familienname angegeben)";
+  };
+  ExpectImports({
+      {"no N",
+       Card("FN:Frank Dawson\nTEL:1\n"),
+       {{"Dawson", "Frank", "", "", "1"}},
+       {split("Dawson", "Frank Dawson")}},
+      {"an empty N, blanks around FN",
+       Card("N:;;;;\nFN: Frank van Dawson \n"),
+       {{"Dawson", "Frank van"}},
+       {split("Dawson", "Frank van Dawson")}},
+      {"given names in N that FN ends its first part with",
+       Card("N:;Frank;;;\nFN:Dr. Frank Dawson\n"),
+       {{"Dawson", "Frank"}},
+       {split("Dawson", "Dr. Frank Dawson")}},
+      {"given names in N that FN does not have",
+       Card("N:;Anna;;;\nFN:Bob Smith\n"),
+       {{"Bob Smith", "Anna"}},
+       {}},
+      {"FN that is the organisation's name",
+       Card("FN:Stadtwerke München\nORG:Stadtwerke München\nTEL:089 2361\n"),
+       {{"Stadtwerke München", "", "", "", "089 2361"}},
+       {}},
+      {"FN of one word", Card("FN:Hausmeister\n"), {{"Hausmeister"}}, {}},
+      {"FN that repeats the phone",
+       Card("FN:089 2361\nTEL:089 2361\n"),
+       {{"", "", "", "", "089 2361"}},
+       {}},
+      {"a family name in N", Card("N:Dawson;;;;\nFN:Frank Dawson\n"), {{"Dawson"}}, {}},
+  });
+}
+
+// Phone numbers and names as some programs write them.
+TEST(VcardImportTest, PhonesAndNamesOfOtherPrograms) {
+  ExpectImports({
+      {"a tel: URI without its parameters",
+       Card("TEL;VALUE=uri:tel:+49-711-1;ext=23\n"),
+       {{"", "", "", "", "+49-711-1"}},
+       {}},
+      {"a pager's e-mail address is no phone",
+       Card("N:A;;;;\nTEL;TYPE=PAGER:4711@pager.example.com\nTEL;TYPE=FAX:0711 9\n"),
+       {{"A", "", "", "", "0711 9"}},
+       {}},
+      {"a pager number when there is nothing else",
+       Card("N:A;;;;\nTEL;TYPE=PAGER:0171 5\n"),
+       {{"A", "", "", "", "0171 5"}},
+       {}},
+      {"a comma in the given names of vCard 2.1 is a character",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Müller;Jürgen, Karl;;;\r\nEND:VCARD\r\n",
+       {{"Müller", "Jürgen, Karl"}},
+       {}},
+      {"in vCard 3.0 it separates names",
+       Card("N:Müller;Jürgen,Karl;;;\n"),
+       {{"Müller", "Jürgen Karl"}},
+       {}},
+  });
+}
+
 TEST(VcardImportTest, EntriesWithoutNamePlaceAndPhoneAreLeftOutAndCounted) {
   const Imported imported =
       Import(Card("EMAIL;PREF:john.doe@example.com\n") +
@@ -210,11 +379,12 @@ TEST(VcardImportTest, TextsAreFittedAndEveryChangedAddressIsNamed) {
       "BEGIN:VCARD\r\nVERSION:3.0\r\n"
       "ADR:;;Wilhelm-Leuschner-Straße 123\\nHinterhof;Frankfurt;;60329;\r\nEND:VCARD\r\n");
   ASSERT_EQ(imported.addresses.size(), 3u);
-  EXPECT_EQ(imported.addresses[0][0], "Dvo?ák");
+  EXPECT_EQ(imported.addresses[0][0], "Dvorák");
   EXPECT_EQ(imported.addresses[2][2], "Wilhelm-Leuschner-Straße 123 H");
   ASSERT_EQ(imported.notes.size(), 2u);
-  EXPECT_EQ(imported.notes[0].rfind("Adresse 1 (Zeile 1, \"Dvo?ák\"): Name: Zeichen ohne", 0), 0u)
-      << imported.notes[0];
+  EXPECT_EQ(imported.notes[0],
+            "Adresse 1 (Zeile 1, \"Dvorák\"): Name: Buchstaben ohne Entsprechung vereinfacht: "
+            "ř → r");
   EXPECT_EQ(imported.notes[1].rfind("Adresse 3 (Zeile 9, \"\"): Strasse: Zeilenumbruch", 0), 0u)
       << imported.notes[1];
   EXPECT_NE(imported.notes[1].find("gekürzt"), std::string::npos);

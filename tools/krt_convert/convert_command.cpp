@@ -1,5 +1,6 @@
 #include "krt_convert/convert_command.h"
 
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 
@@ -34,21 +35,29 @@ export csv: RFC 4180, UTF-8, Kopfzeile Name,Vorname,Strasse,PLZ/Ort,Telefon;
   +49171 das +, 1/2 wird ein Datum, =1+2 eine Formel. Texte, die mit = oder
   mit +, -, @ und keiner Ziffer beginnen, werden deshalb gemeldet.
 import vcard: 2.1, 3.0 und 4.0, mehrere Karten, Faltung, quoted-printable,
-  jeder Zeichensatz, den iconv kennt. Name ist der Familienname aus N, sonst FN,
-  sonst ORG; Vorname die Vornamen aus N; Strasse die Straße aus ADR, dahinter
-  der Zusatz, wenn beides in 30 Zeichen passt; Telefon die Nummer mit PREF,
-  sonst die erste, die kein Fax oder Pager ist. Zeilen ohne Eigenschaft und
-  Karten in unlesbarem Zeichensatz werden übersprungen und genannt.
-import csv: Spalten nach ihrem Namen in der Kopfzeile, in beliebiger Folge:
-  Name, Vorname, Strasse (auch Straße), PLZ/Ort, Telefon, oder die Spalten der
-  Exporte von Outlook (deutsch, englisch), Google Kontakte und Thunderbird;
-  andere Spalten zählen nicht. Komma, Semikolon oder Tabulator, mit oder ohne
-  Byte-Order-Mark; was kein gültiges UTF-8 ist, gilt als windows-1252. Beide
-  Formate werden auch als UTF-16 mit Byte-Order-Mark gelesen.
+  jeder Zeichensatz, den iconv kennt. Name ist der Familienname aus N, sonst
+  das letzte Wort von FN (die Wörter davor werden Vorname; gemeldet), sonst FN
+  oder ORG; Vorname die Vornamen aus N; Strasse die Straße aus ADR, dahinter
+  der Zusatz, wenn beides in 30 Zeichen passt (sonst gemeldet); ohne ADR gilt
+  LABEL. Steht die ganze Anschrift in Zeilen (ohne PLZ und Ort), gibt die Zeile
+  mit der Postleitzahl PLZ/Ort, die davor die Straße. Telefon die Nummer mit
+  PREF, sonst die erste, die kein Fax oder Pager ist. Zeilen ohne Eigenschaft
+  und Karten in unlesbarem Zeichensatz werden übersprungen und genannt.
+import csv: Spalten nach ihrem Namen in der Kopfzeile, in beliebiger Folge,
+  ohne Ansehen von Groß-/Kleinschreibung, Leer- und Satzzeichen: Name,
+  Vorname, Strasse (auch Straße), Hausnr., PLZ/Ort, PLZ, Ort, Telefon, Handy,
+  Mobil, oder die Spalten der Exporte von Outlook und Thunderbird (deutsch,
+  englisch) und Google Kontakte. Spalten mit Daten, die kein Feld aufnimmt,
+  werden genannt.
+  Komma, Semikolon oder Tabulator (oder wie eine erste Zeile sep=; sagt), mit
+  oder ohne Byte-Order-Mark; was kein gültiges UTF-8 ist, gilt als
+  windows-1252. Beide Formate werden auch als UTF-16 gelesen, mit oder ohne
+  Byte-Order-Mark.
 Beim Import wird jeder Text in Codepage 437 umgesetzt und auf 30 Zeichen
-  gekürzt; fehlende Zeichen werden '?', Zeilenumbrüche und Steuerzeichen
-  Leerzeichen, und jede so geänderte Adresse wird genannt. Einträge ohne Name,
-  Vorname, Strasse, PLZ/Ort und Telefon (etwa nur mit E-Mail) werden nicht
+  gekürzt; fehlende Buchstaben werden ihr Grundbuchstabe (aus ř wird r),
+  andere fehlende Zeichen '?', Zeilenumbrüche und Steuerzeichen Leerzeichen,
+  und jede so geänderte Adresse wird genannt. Einträge ohne Name, Vorname,
+  Strasse, PLZ/Ort und Telefon (etwa nur mit E-Mail) werden nicht
   übernommen und gezählt. Von mehr als 400 Adressen werden die ersten 400
   geschrieben. EINGABE - ist die Standardeingabe.
 Eine vorhandene Ausgabedatei wird nur mit --force ersetzt; die alte bleibt als
@@ -149,9 +158,11 @@ int Export(const Options& options, std::ostream& out, std::ostream& err) {
 // Everything the import left out or changed, each on a line of its own.
 void Report(const Options& options, const ParsedInput& parsed, const ImportOutcome& outcome,
             std::ostream& err) {
-  for (const auto& skipped : parsed.skipped) {
-    Say(err,
-        InputName(options) + ", Zeile " + std::to_string(skipped.line) + ": " + skipped.message);
+  for (const auto* messages : {&parsed.skipped, &parsed.notices}) {
+    for (const auto& message : *messages) {
+      Say(err,
+          InputName(options) + ", Zeile " + std::to_string(message.line) + ": " + message.message);
+    }
   }
   for (const auto& note : outcome.notes) Say(err, note);
   if (outcome.leftOut > 0) {

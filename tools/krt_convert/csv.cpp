@@ -52,7 +52,9 @@ struct Row {
 // breaks.
 class CsvReader {
  public:
-  CsvReader(std::u32string_view text, char32_t separator) : text_(text), separator_(separator) {}
+  // Reads from `start`, which is on line `line` of the text.
+  CsvReader(std::u32string_view text, char32_t separator, std::size_t start = 0, int line = 1)
+      : text_(text), separator_(separator), position_(start), line_(line) {}
 
   bool AtEnd() const { return position_ >= text_.size(); }
 
@@ -114,8 +116,8 @@ class CsvReader {
 
   std::u32string_view text_;
   char32_t separator_;
-  std::size_t position_ = 0;
-  int line_ = 1;
+  std::size_t position_;
+  int line_;
 };
 
 // ---- Reading: what the columns mean ----
@@ -128,11 +130,13 @@ enum class Part {
   kGiven,
   kAdditional,
   kStreet,
+  kHouseNumber,  // joined to the street after a blank
   kExtended,
   kPostOfficeBox,
   kPostcode,
   kCity,
   kPostcodeCity,
+  kFormatted,  // the whole address in lines
   kPhone,
   kPhoneType,
 };
@@ -149,16 +153,18 @@ struct KnownColumn {
   Meaning meaning;
 };
 
-// The headers of this tool and of the exports of Outlook (German and English), Google
-// Contacts and Thunderbird.
+// The headers of this tool, of the lists people keep by hand, and of the exports of Outlook and
+// Thunderbird (German and English) and Google Contacts; they compare as Normalized() gives them.
 constexpr KnownColumn kKnownColumns[] = {
     {"Name", {Part::kName}},
     {"Nachname", {Part::kFamily}},
+    {"Familienname", {Part::kFamily}},
     {"Last Name", {Part::kFamily}},
     {"Family Name", {Part::kFamily}},
     {"Display Name", {Part::kDisplayName}},
     {"Anzeigename", {Part::kDisplayName}},
     {"Firma", {Part::kCompany}},
+    {"Organisation", {Part::kCompany}},
     {"Company", {Part::kCompany}},
     {"Organization", {Part::kCompany}},
     {"Organization 1 - Name", {Part::kCompany}},
@@ -170,30 +176,47 @@ constexpr KnownColumn kKnownColumns[] = {
     {"Middle Name", {Part::kAdditional}},
     {"Additional Name", {Part::kAdditional}},
     {"Strasse", {Part::kStreet, 0}},
+    {"Hausnr.", {Part::kHouseNumber, 0}},
+    {"Hausnummer", {Part::kHouseNumber, 0}},
     {"PLZ/Ort", {Part::kPostcodeCity, 0}},
     {"PLZ", {Part::kPostcode, 0}},
+    {"Postleitzahl", {Part::kPostcode, 0}},
     {"Ort", {Part::kCity, 0}},
+    {"Wohnort", {Part::kCity, 0}},
+    {"Stadt", {Part::kCity, 0}},
     {"Straße privat", {Part::kStreet, 1}},
+    {"Privat: Adresse", {Part::kStreet, 1}},
     {"Home Street", {Part::kStreet, 1}},
     {"Home Address", {Part::kStreet, 1}},
     {"Straße privat 2", {Part::kExtended, 1}},
+    {"Privat: Adresse 2", {Part::kExtended, 1}},
     {"Home Street 2", {Part::kExtended, 1}},
     {"Home Address 2", {Part::kExtended, 1}},
+    {"Postfach privat", {Part::kPostOfficeBox, 1}},
+    {"Home Address PO Box", {Part::kPostOfficeBox, 1}},
     {"Postleitzahl privat", {Part::kPostcode, 1}},
+    {"Privat: PLZ", {Part::kPostcode, 1}},
     {"Home Postal Code", {Part::kPostcode, 1}},
     {"Home ZipCode", {Part::kPostcode, 1}},
     {"Ort privat", {Part::kCity, 1}},
+    {"Privat: Ort", {Part::kCity, 1}},
     {"Home City", {Part::kCity, 1}},
     {"Straße geschäftlich", {Part::kStreet, 2}},
+    {"Dienstlich: Adresse", {Part::kStreet, 2}},
     {"Business Street", {Part::kStreet, 2}},
     {"Work Address", {Part::kStreet, 2}},
     {"Straße geschäftlich 2", {Part::kExtended, 2}},
+    {"Dienstlich: Adresse 2", {Part::kExtended, 2}},
     {"Business Street 2", {Part::kExtended, 2}},
     {"Work Address 2", {Part::kExtended, 2}},
+    {"Postfach geschäftlich", {Part::kPostOfficeBox, 2}},
+    {"Business Address PO Box", {Part::kPostOfficeBox, 2}},
     {"Postleitzahl geschäftlich", {Part::kPostcode, 2}},
+    {"Dienstlich: PLZ", {Part::kPostcode, 2}},
     {"Business Postal Code", {Part::kPostcode, 2}},
     {"Work ZipCode", {Part::kPostcode, 2}},
     {"Ort geschäftlich", {Part::kCity, 2}},
+    {"Dienstlich: Ort", {Part::kCity, 2}},
     {"Business City", {Part::kCity, 2}},
     {"Work City", {Part::kCity, 2}},
     {"Weitere Straße", {Part::kStreet, 3}},
@@ -205,45 +228,68 @@ constexpr KnownColumn kKnownColumns[] = {
     {"Weiterer Ort", {Part::kCity, 3}},
     {"Other City", {Part::kCity, 3}},
     {"Telefon", {Part::kPhone, 0}},
+    {"Tel.", {Part::kPhone, 0}},
+    {"Telefonnummer", {Part::kPhone, 0}},
+    {"Festnetz", {Part::kPhone, 0}},
     {"Haupttelefon", {Part::kPhone, 1}},
     {"Primary Phone", {Part::kPhone, 1}},
     {"Telefon privat", {Part::kPhone, 2}},
+    {"Tel. privat", {Part::kPhone, 2}},
     {"Home Phone", {Part::kPhone, 2}},
     {"Mobiltelefon", {Part::kPhone, 3}},
+    {"Mobil-Tel.-Nr.", {Part::kPhone, 3}},
+    {"Handy", {Part::kPhone, 3}},
+    {"Mobil", {Part::kPhone, 3}},
+    {"Mobilnummer", {Part::kPhone, 3}},
+    {"Handynummer", {Part::kPhone, 3}},
     {"Mobile Phone", {Part::kPhone, 3}},
     {"Mobile Number", {Part::kPhone, 3}},
     {"Telefon geschäftlich", {Part::kPhone, 4}},
+    {"Tel. dienstlich", {Part::kPhone, 4}},
     {"Business Phone", {Part::kPhone, 4}},
     {"Work Phone", {Part::kPhone, 4}},
     {"Telefon privat 2", {Part::kPhone, 5}},
     {"Home Phone 2", {Part::kPhone, 5}},
     {"Telefon geschäftlich 2", {Part::kPhone, 6}},
     {"Business Phone 2", {Part::kPhone, 6}},
-    {"Telefon Firma", {Part::kPhone, 7}},
-    {"Company Main Phone", {Part::kPhone, 7}},
-    {"Weiteres Telefon", {Part::kPhone, 8}},
-    {"Other Phone", {Part::kPhone, 8}},
-    {"Autotelefon", {Part::kPhone, 9}},
-    {"Car Phone", {Part::kPhone, 9}},
+    {"Mobiltelefon 2", {Part::kPhone, 7}},
+    {"Mobile Phone 2", {Part::kPhone, 7}},
+    {"Telefon Firma", {Part::kPhone, 8}},
+    {"Company Main Phone", {Part::kPhone, 8}},
+    {"Weiteres Telefon", {Part::kPhone, 9}},
+    {"Other Phone", {Part::kPhone, 9}},
+    {"Autotelefon", {Part::kPhone, 10}},
+    {"Car Phone", {Part::kPhone, 10}},
     {"Fax privat", {Part::kPhone, 100}},
     {"Home Fax", {Part::kPhone, 100}},
     {"Fax geschäftlich", {Part::kPhone, 101}},
     {"Business Fax", {Part::kPhone, 101}},
+    {"Fax-Nummer", {Part::kPhone, 102}},
     {"Fax Number", {Part::kPhone, 102}},
     {"Weiteres Fax", {Part::kPhone, 103}},
     {"Other Fax", {Part::kPhone, 103}},
     {"Pager", {Part::kPhone, 110}},
+    {"Pager-Nummer", {Part::kPhone, 110}},
     {"Pager Number", {Part::kPhone, 110}},
 };
 
 constexpr int kFaxRank = 100;
 constexpr int kGoogleFirst = 10;
 
-// A header as it compares: lower case, without blanks, "ss" for "ß".
+// Characters that only set a header's words apart: "Telefon (privat)", "Tel. privat",
+// "Privat: PLZ" and "Mobil-Tel.-Nr." are written in many ways by hand and by programs.
+bool IsHeaderPunctuation(char32_t c) {
+  const bool asciiLetterOrDigit =
+      (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
+  return (c < 0x80 && !asciiLetterOrDigit) || c == 0xA0 || (c >= 0x2000 && c <= 0x206F) ||
+         c == 0xFEFF;
+}
+
+// A header as it compares: lower case, without blanks and punctuation, "ss" for "ß".
 std::u32string Normalized(std::u32string_view header) {
   std::u32string out;
   for (char32_t c : header) {
-    if (c == U' ' || c == U'\t') continue;
+    if (IsHeaderPunctuation(c)) continue;
     if (c == U'ß') {
       out += U"ss";
       continue;
@@ -254,7 +300,8 @@ std::u32string Normalized(std::u32string_view header) {
   return out;
 }
 
-// Google numbers its repeated columns: "Address 2 - Street", "Phone 1 - Value".
+// Google numbers its repeated columns: "Address 2 - Street", "Phone 1 - Value" (normalized:
+// "address2street", "phone1value").
 std::optional<Meaning> GoogleColumn(std::u32string_view header) {
   const auto numbered = [&](std::u32string_view prefix) -> std::optional<int> {
     if (!header.starts_with(prefix)) return std::nullopt;
@@ -263,8 +310,8 @@ std::optional<Meaning> GoogleColumn(std::u32string_view header) {
     while (at < header.size() && header[at] >= U'0' && header[at] <= U'9' && number < 50) {
       number = number * 10 + static_cast<int>(header[at++] - U'0');
     }
-    if (at == prefix.size() || !header.substr(at).starts_with(U"-")) return std::nullopt;
-    header.remove_prefix(at + 1);
+    if (at == prefix.size()) return std::nullopt;
+    header.remove_prefix(at);
     return kGoogleFirst + number;
   };
   if (const auto order = numbered(U"address")) {
@@ -273,6 +320,7 @@ std::optional<Meaning> GoogleColumn(std::u32string_view header) {
     if (header == U"pobox") return Meaning{Part::kPostOfficeBox, *order};
     if (header == U"postalcode") return Meaning{Part::kPostcode, *order};
     if (header == U"city") return Meaning{Part::kCity, *order};
+    if (header == U"formatted") return Meaning{Part::kFormatted, *order};
   } else if (const auto rank = numbered(U"phone")) {
     if (header == U"value") return Meaning{Part::kPhone, *rank};
     if (header == U"type" || header == U"label") return Meaning{Part::kPhoneType, *rank};
@@ -329,12 +377,13 @@ struct Contact {
   ContactParts parts;
   std::u32string name, displayName, company;
   std::map<int, Place> places;
+  std::map<int, std::u32string> houseNumbers;  // of the places of the same order
   std::map<int, PhoneCandidate> phones;
 };
 
 bool HasText(const Place& place) {
   return !place.street.empty() || !place.extended.empty() || !place.postOfficeBox.empty() ||
-         !place.postcode.empty() || !place.city.empty() ||
+         !place.postcode.empty() || !place.city.empty() || !place.formatted.empty() ||
          (place.postcodeCity && !place.postcodeCity->empty());
 }
 
@@ -356,6 +405,8 @@ std::u32string& SlotOf(Contact& contact, Meaning meaning) {
       return contact.parts.additional;
     case Part::kStreet:
       return place().street;
+    case Part::kHouseNumber:
+      return contact.houseNumbers[meaning.order];
     case Part::kExtended:
       return place().extended;
     case Part::kPostOfficeBox:
@@ -366,6 +417,8 @@ std::u32string& SlotOf(Contact& contact, Meaning meaning) {
       return place().city;
     case Part::kPostcodeCity:
       return place().postcodeCity ? *place().postcodeCity : place().postcodeCity.emplace();
+    case Part::kFormatted:
+      return place().formatted;
     case Part::kPhone:
       return contact.phones[meaning.order].number;
     case Part::kPhoneType:
@@ -376,10 +429,37 @@ std::u32string& SlotOf(Contact& contact, Meaning meaning) {
 
 class RowReader {
  public:
-  explicit RowReader(std::vector<std::optional<Meaning>> meanings)
-      : meanings_(std::move(meanings)) {}
+  RowReader(Row header, std::vector<std::optional<Meaning>> meanings)
+      : header_(std::move(header)),
+        meanings_(std::move(meanings)),
+        unusedWithText_(meanings_.size(), false) {}
 
   std::size_t Width() const { return meanings_.size(); }
+
+  // Marks the columns of no known meaning where the row has text.
+  void NoteUnusedText(const Row& row) {
+    for (std::size_t k = 0; k < row.fields.size() && k < meanings_.size(); ++k) {
+      if (!meanings_[k] && row.fields[k].find_first_not_of(U" \t") != std::u32string::npos) {
+        unusedWithText_[k] = true;
+      }
+    }
+  }
+
+  // Names the columns whose text no address takes, each once.
+  std::optional<InputError> UnusedColumns() const {
+    std::string names;
+    int count = 0;
+    for (std::size_t k = 0; k < meanings_.size(); ++k) {
+      if (!unusedWithText_[k]) continue;
+      const std::u32string& header = header_.fields[k];
+      names += (count++ == 0 ? "\"" : ", \"") +
+               (header.empty() ? "Spalte " + std::to_string(k + 1) : utf8::Encode(header)) + "\"";
+    }
+    if (count == 0) return std::nullopt;
+    return InputError{header_.line,
+                      std::string(count == 1 ? "Spalte" : "Spalten") +
+                          " mit Daten nicht übernommen (kein Feld in K.R.T.): " + names};
+  }
 
   // Where a header names a text twice, the first column that is not empty counts.
   ImportedAddress Read(Row row) const {
@@ -393,19 +473,31 @@ class RowReader {
     for (std::u32string* name : {&contact.name, &contact.displayName, &contact.company}) {
       parts.otherNames.push_back(std::move(*name));
     }
+    for (auto& [order, number] : contact.houseNumbers) {
+      Place& place = contact.places[order];
+      place.street = JoinWithBlank(place.street, number);
+    }
     TakePlace(parts, contact.places);
     parts.phone = BestPhone(contact.phones);
     return ComposeAddress(std::move(parts), row.line);
   }
 
  private:
-  // Street and place come from the same address: the first one that has anything.
+  // Street and place come from the same address: the first one with a street, post office box
+  // or postcode, else the first one that has anything (Outlook's column "Ort" is the place of a
+  // meeting, beside its home and business addresses).
   static void TakePlace(ContactParts& parts, std::map<int, Place>& places) {
+    Place* chosen = nullptr;
     for (auto& [order, place] : places) {
-      if (!HasText(place)) continue;
-      parts.place = std::move(place);
-      return;
+      const bool postal =
+          !place.street.empty() || !place.postOfficeBox.empty() || !place.postcode.empty();
+      if (postal) {
+        chosen = &place;
+        break;
+      }
+      if (chosen == nullptr && HasText(place)) chosen = &place;
     }
+    if (chosen != nullptr) parts.place = std::move(*chosen);
   }
 
   // Google marks the primary number with "*" in its type and names faxes and pagers there.
@@ -433,7 +525,9 @@ class RowReader {
     return best != nullptr ? std::move(*best) : std::u32string();
   }
 
+  Row header_;
   std::vector<std::optional<Meaning>> meanings_;
+  std::vector<bool> unusedWithText_;
 };
 
 std::u32string DecodeCsvText(std::string_view bytes) {
@@ -449,6 +543,27 @@ std::string HeaderMessage() {
 
 bool IsEmpty(const std::u32string& field) {
   return field.empty();
+}
+
+// Excel's own convention: a first line "sep=;" names the separator, and the header follows.
+// Spreadsheets that save such a file again may repeat the separator after it.
+struct SeparatorLine {
+  char32_t separator;
+  std::size_t headerStart;
+};
+
+std::optional<SeparatorLine> ReadSeparatorLine(std::u32string_view text) {
+  if (text.size() < 5 || Normalized(text.substr(0, 3)) != U"sep" || text[3] != U'=' ||
+      text[4] == U'\r' || text[4] == U'\n' || text[4] == U'"') {
+    return std::nullopt;
+  }
+  const char32_t separator = text[4];
+  std::size_t end = 5;
+  while (end < text.size() && text[end] == separator) ++end;
+  if (end < text.size() && text[end] != U'\r' && text[end] != U'\n') return std::nullopt;
+  if (end < text.size() && text[end] == U'\r') ++end;
+  if (end < text.size() && text[end] == U'\n') ++end;
+  return SeparatorLine{separator, end};
 }
 
 }  // namespace
@@ -496,22 +611,26 @@ ParsedInput ParseCsv(std::string_view bytes) {
     return result;
   }
   const std::u32string text = DecodeCsvText(Utf16ToUtf8(std::string(bytes)));
-  // The separator is the one with which the header names the most known columns.
+  // The separator is the one the file declares, else the one with which the header names the
+  // most known columns.
+  const std::optional<SeparatorLine> declared = ReadSeparatorLine(text);
+  const int headerLine = declared ? 2 : 1;
   std::optional<CsvReader> reader;
   std::optional<RowReader> rows;
   int mostKnown = 0;
-  for (const char32_t separator : {U',', U';', U'\t'}) {
-    CsvReader candidate(text, separator);
-    const Row header = candidate.ReadRow();
+  const auto separators = declared ? std::u32string(1, declared->separator) : U",;\t";
+  for (const char32_t separator : separators) {
+    CsvReader candidate(text, separator, declared ? declared->headerStart : 0, headerLine);
+    Row header = candidate.ReadRow();
     auto meanings = MeaningsOf(header);
     const int known = KnownCount(meanings);
     if (header.problem || known <= mostKnown) continue;
     mostKnown = known;
     reader = candidate;
-    rows.emplace(std::move(meanings));
+    rows.emplace(std::move(header), std::move(meanings));
   }
   if (!reader) {
-    result.error = InputError{1, HeaderMessage()};
+    result.error = InputError{headerLine, HeaderMessage()};
     return result;
   }
   while (!reader->AtEnd()) {
@@ -528,8 +647,10 @@ ParsedInput ParseCsv(std::string_view bytes) {
                                    std::to_string(rows->Width()) + "; übersprungen"});
       continue;
     }
+    rows->NoteUnusedText(row);
     result.addresses.push_back(rows->Read(std::move(row)));
   }
+  if (auto unused = rows->UnusedColumns()) result.notices.push_back(*std::move(unused));
   return result;
 }
 

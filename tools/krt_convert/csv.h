@@ -23,13 +23,15 @@ std::string ExportCsv(const AddressTable& table, CsvStyle style);
 // with '=', or with '+', '-' or '@' and a character other than a digit.
 std::vector<std::string> FormulaWarnings(const AddressTable& table);
 
-// Columns are found by the names in the header, in any order; case, blanks and "ß" for "ss"
-// do not matter, and unknown columns are ignored. Besides Name, Vorname, Strasse, PLZ/Ort and
-// Telefon the header may have the columns of the exports of Outlook (German or English),
-// Google Contacts and Thunderbird; the separator (comma, semicolon or tab) is the one that
-// gives known columns. UTF-8 with or without a byte-order mark, or UTF-16 with one; a file
-// that is not valid UTF-8 is read as windows-1252. Empty lines are skipped; a row may leave
-// out fields at its end; a row that cannot be read is skipped and named.
+// Columns are found by the names in the header, in any order; case, blanks, punctuation and
+// "ß" for "ss" do not matter. Besides Name, Vorname, Strasse, PLZ/Ort and Telefon the header
+// may have the columns of lists kept by hand (PLZ, Ort, Hausnr., Handy, ...) and of the
+// exports of Outlook and Thunderbird (German or English) and Google Contacts; unknown columns
+// that hold data are named in a notice. The separator is the one a first line "sep=;"
+// declares, else the one (comma, semicolon or tab) that gives the most known columns. UTF-8
+// with or without a byte-order mark, or UTF-16; a file that is not valid UTF-8 is read as
+// windows-1252. Empty lines are skipped; a row may leave out fields at its end; a row that
+// cannot be read is skipped and named.
 ParsedInput ParseCsv(std::string_view bytes);
 
 }  // namespace krt::convert

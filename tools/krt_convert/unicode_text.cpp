@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <optional>
 
 #include "text/utf8.h"
 
@@ -22,6 +23,28 @@ bool IsPlainName(std::string_view name) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ||
            c == ':';
   });
+}
+
+enum class ByteOrder { kLittleEndian, kBigEndian };
+
+// UTF-16 without a byte-order mark (as some Apple and Windows programs write it) shows itself by
+// its zero bytes: text of Latin letters has one in every other byte, the high half of each
+// character, while UTF-8 and 8-bit character sets have none. The first bytes decide.
+std::optional<ByteOrder> Utf16WithoutMark(std::string_view bytes) {
+  constexpr std::size_t kSample = 512;
+  const std::size_t pairs = std::min(bytes.size(), kSample) / 2;
+  if (pairs < 2) return std::nullopt;
+  std::size_t zeroFirst = 0, zeroSecond = 0;
+  for (std::size_t k = 0; k < pairs; ++k) {
+    zeroFirst += bytes[2 * k] == '\0' ? 1 : 0;
+    zeroSecond += bytes[2 * k + 1] == '\0' ? 1 : 0;
+  }
+  const auto mostly = [pairs](std::size_t zeros, std::size_t others) {
+    return 2 * zeros >= pairs && 8 * others <= zeros;
+  };
+  if (mostly(zeroSecond, zeroFirst)) return ByteOrder::kLittleEndian;
+  if (mostly(zeroFirst, zeroSecond)) return ByteOrder::kBigEndian;
+  return std::nullopt;
 }
 
 int HexValue(char c) {
@@ -135,6 +158,9 @@ std::string Utf16ToUtf8(std::string bytes) {
     return Convert(std::string_view(bytes).substr(2), "UTF-16LE", 2);
   if (bytes.starts_with("\xFE\xFF"))
     return Convert(std::string_view(bytes).substr(2), "UTF-16BE", 2);
+  if (const auto order = Utf16WithoutMark(bytes)) {
+    return Convert(bytes, *order == ByteOrder::kLittleEndian ? "UTF-16LE" : "UTF-16BE", 2);
+  }
   return bytes;
 }
 

@@ -47,8 +47,10 @@ class TextDecoder {
   std::map<std::string, std::unique_ptr<Converter>, std::less<>> converters_;
 };
 
-// Windows programs save "Unicode" files as UTF-16 with a byte-order mark: such bytes come back
-// as UTF-8 (without the mark, broken surrogates as U+FFFD); any other bytes are left as they are.
+// Windows programs save "Unicode" files as UTF-16 with a byte-order mark, some Apple programs
+// without one: such bytes come back as UTF-8 (without the mark, broken surrogates as U+FFFD).
+// Text is taken for UTF-16 without a mark where at least half of its first 256 pairs of bytes
+// have a zero byte in the same place; any other bytes are left as they are.
 std::string Utf16ToUtf8(std::string bytes);
 
 // "=XX" becomes the byte XX; an '=' at a line end is a soft line break and disappears; any other

@@ -148,8 +148,27 @@ struct Property {
   std::string charset;
   std::vector<std::string> types;  // upper case
   int preference = kNoPreference;
+  std::string label;  // vCard 4.0 keeps the printed address in ADR's parameter LABEL
   std::string value;
 };
+
+// A parameter value of vCard 4.0 writes a line break as "^n" (some programs as "\n"), a double
+// quote as "^'" and a caret as "^^".
+std::string DecodeParameterValue(std::string_view value) {
+  std::string out;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char next = i + 1 < value.size() ? value[i + 1] : '\0';
+    const bool caret = value[i] == '^' && (next == 'n' || next == '\'' || next == '^');
+    const bool backslash = value[i] == '\\' && (next == 'n' || next == 'N');
+    if (!caret && !backslash) {
+      out += value[i];
+      continue;
+    }
+    out += next == '\'' ? '"' : next == '^' ? '^' : '\n';
+    ++i;
+  }
+  return out;
+}
 
 int PreferenceValue(std::string_view text) {
   int value = 0;
@@ -176,6 +195,7 @@ void TakeParameter(Property& property, std::string_view parameter) {
   const std::string value = AsciiUpper(raw);
   if (key == "ENCODING") property.encoding = value;
   if (key == "CHARSET") property.charset = value;
+  if (key == "LABEL") property.label = DecodeParameterValue(raw);
   if (key == "PREF") property.preference = std::min(property.preference, PreferenceValue(raw));
   if (key != "TYPE") return;
   std::size_t start = 0;
@@ -220,6 +240,23 @@ std::optional<Property> ParseProperty(std::string_view line) {
   return property;
 }
 
+// Values that old programs write with blanks around them ("begin:vcard ", as Netscape 4 did).
+std::string TrimmedValue(std::string_view value) {
+  const auto first = value.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return AsciiUpper(value.substr(first, value.find_last_not_of(" \t") - first + 1));
+}
+
+bool IsVcard(std::string_view value) {
+  return TrimmedValue(value) == "VCARD";
+}
+
+bool IsEndOfCard(std::string_view line) {
+  const auto colon = line.find(':');
+  return colon != std::string_view::npos && TrimmedValue(line.substr(0, colon)) == "END" &&
+         IsVcard(line.substr(colon + 1));
+}
+
 bool IsQuotedPrintable(const Property& property) {
   return property.encoding == "QUOTED-PRINTABLE";
 }
@@ -261,8 +298,10 @@ std::u32string_view Component(const std::vector<std::u32string>& components, std
   return k < components.size() ? std::u32string_view(components[k]) : std::u32string_view();
 }
 
-// A component of N may list several names ("Hans,Peter"): they are joined with blanks.
-std::u32string Names(const std::vector<std::u32string>& components, std::size_t k) {
+// A component of N may list several names ("Hans,Peter"): they are joined with blanks. Such
+// lists came with vCard 3.0; in 2.1 a comma is a character of the name ("Jürgen, Karl").
+std::u32string Names(const std::vector<std::u32string>& components, std::size_t k, bool version21) {
+  if (version21) return Unescape(Component(components, k));
   std::u32string names;
   for (const auto& name : Split(Component(components, k), U',')) {
     names = JoinWithBlank(names, Unescape(name));
@@ -290,25 +329,31 @@ struct Card {
   std::optional<std::u32string> formattedName, organization;
   std::optional<std::vector<std::u32string>> name;
   Preferred<std::vector<std::u32string>> address;
+  Preferred<std::u32string> label;  // the address as printed on an envelope
   Preferred<std::u32string> phone;
 };
 
+// "tel:+49-171-1;ext=23" is the number +49-171-1; what follows a ';' are the URI's parameters
+// (an extension, a phone context), no digits to dial.
 std::u32string WithoutTelScheme(std::u32string phone) {
-  if (phone.size() >= 4 && (phone[0] | 0x20) == U't' && (phone[1] | 0x20) == U'e' &&
-      (phone[2] | 0x20) == U'l' && phone[3] == U':') {
-    phone.erase(0, 4);
+  const std::u32string_view scheme = U"tel:";
+  if (phone.size() < scheme.size()) return phone;
+  for (std::size_t k = 0; k < scheme.size(); ++k) {
+    if ((phone[k] | 0x20) != scheme[k]) return phone;
   }
+  phone.erase(0, scheme.size());
+  phone.erase(std::min(phone.find(U';'), phone.size()));
   return phone;
 }
 
 ImportedAddress ToAddress(Card card) {
   ContactParts parts;
   if (card.name) {
-    parts.family = Names(*card.name, 0);
-    parts.given = Names(*card.name, 1);
-    parts.additional = Names(*card.name, 2);
+    parts.family = Names(*card.name, 0, card.version21);
+    parts.given = Names(*card.name, 1, card.version21);
+    parts.additional = Names(*card.name, 2, card.version21);
   }
-  if (card.formattedName) parts.otherNames.push_back(std::move(*card.formattedName));
+  if (card.formattedName) parts.fullName = std::move(*card.formattedName);
   if (card.organization) parts.otherNames.push_back(std::move(*card.organization));
   if (card.address.value) {
     std::vector<std::u32string>& adr = *card.address.value;
@@ -319,6 +364,8 @@ ImportedAddress ToAddress(Card card) {
     parts.place.city = std::move(adr[3]);
     parts.place.postcode = std::move(adr[5]);
   }
+  // Counts where ADR has no street, postcode or town: where there is none, or only a country.
+  if (card.label.value) parts.place.formatted = std::move(*card.label.value);
   if (card.phone.value) parts.phone = WithoutTelScheme(std::move(*card.phone.value));
   return ComposeAddress(std::move(parts), card.line);
 }
@@ -380,7 +427,7 @@ class VcardReader {
   // Quoted-printable values go on after a soft line break ('=' at the line end).
   void JoinSoftLineBreaks(std::string& value) {
     while (!value.empty() && value.back() == '=' && next_ < lines_.size() &&
-           AsciiUpper(lines_[next_].text) != "END:VCARD") {
+           !IsEndOfCard(lines_[next_].text)) {
       value.pop_back();
       value += lines_[next_++].text;
     }
@@ -391,7 +438,7 @@ class VcardReader {
     const std::string line = NextUnfolded();
     if (line.find_first_not_of(" \t") == std::string::npos) return;
     auto property = ParseProperty(line);
-    if (property && property->name == "BEGIN" && AsciiUpper(property->value) == "VCARD") {
+    if (property && property->name == "BEGIN" && IsVcard(property->value)) {
       return Begin(number);
     }
     if (depth_ == 0) return Outside(number);
@@ -443,13 +490,14 @@ class VcardReader {
   void Take(int number, Property& property) {
     agentFollows_ = property.name == "AGENT" && property.value.empty();
     if (property.name == "VERSION") {
-      card_.version21 = property.value == "2.1";
+      card_.version21 = TrimmedValue(property.value) == "2.1";
       return;
     }
     const bool wanted = (property.name == "N" && !card_.name) ||
                         (property.name == "FN" && !card_.formattedName) ||
                         (property.name == "ORG" && !card_.organization) ||
                         (property.name == "ADR" && card_.address.Wants(property)) ||
+                        (property.name == "LABEL" && card_.label.Wants(property)) ||
                         (property.name == "TEL" && card_.phone.Wants(property));
     if (!wanted) return;
     auto value = Decode(number, property);
@@ -459,14 +507,23 @@ class VcardReader {
     } else if (property.name == "ADR") {
       auto components = Split(*value, U';');
       for (auto& component : components) component = Unescape(component);
+      TakeLabelOf(property);
       card_.address.Take(property, std::move(components));
     } else if (property.name == "ORG") {
       card_.organization = Unescape(Split(*value, U';').front());
     } else if (property.name == "FN") {
       card_.formattedName = Unescape(*value);
-    } else {
+    } else if (property.name == "LABEL") {
+      card_.label.Take(property, Unescape(*value));
+    } else if (value->find(U'@') == std::u32string::npos) {  // a pager's e-mail address is no phone
       card_.phone.Take(property, Unescape(*value));
     }
+  }
+
+  // The address as printed that an ADR of vCard 4.0 carries beside its parts.
+  void TakeLabelOf(const Property& address) {
+    if (address.label.empty() || !card_.label.Wants(address)) return;
+    if (auto label = decoder_.Decode(address.label, kUtf8)) card_.label.Take(address, *label);
   }
 
   // The property's text; its value is undone of the transfer encoding on the way.

@@ -22,10 +22,12 @@ struct VcardExport {
 // address's texts, so that every export of the same file gives the same UIDs.
 VcardExport ExportVcard(const AddressTable& table, std::string_view source);
 
-// Every card of the file, with the most preferred ADR and TEL of each (PREF, then the first;
-// a fax or pager only when there is nothing else). Lines that are no property, lines outside
-// the cards, unfinished cards and cards in a character set that cannot be read are skipped and
-// named. The file may also be UTF-16 with a byte-order mark.
+// Every card of the file, with the most preferred ADR and TEL of each (PREF, then the first; a
+// fax or pager only when there is nothing else; no e-mail address), and the most preferred LABEL
+// (or ADR's parameter LABEL of vCard 4.0) where ADR gives no street, postcode or town. Lines
+// that are no property, lines outside the cards, unfinished cards and cards in a character set
+// that cannot be read are skipped and named. The file may also be UTF-16, with or without a
+// byte-order mark.
 ParsedInput ParseVcard(std::string_view bytes);
 
 // The leading 4- or 5-digit postcode of a "PLZ/Ort" text (after any blanks) and the rest after
