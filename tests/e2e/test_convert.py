@@ -224,6 +224,8 @@ class ConvertTest(unittest.TestCase):
         d = self.directory
         r = run(d, "--help")
         self.check("help", r.returncode == 0 and b"import --from vcard|csv" in r.stdout, r)
+        r = run(d, "--version", "x")
+        self.check("--version takes nothing more", r.returncode == 2, r)
         for arguments in (["export", "A.KRT"], ["import", "--from", "csv", "in.csv"],
                           ["export", "--to", "xml", "A.KRT"], ["export", "--to", "vcard", "--excel",
                                                                "A.KRT"], ["export", "--to", "xlsx", "--excel", "A.KRT"],
@@ -233,15 +235,61 @@ class ConvertTest(unittest.TestCase):
 
     def test_more_than_400(self):
         d = self.directory
-        rows = "".join(f"N{k},,,,\r\n" for k in range(1, 403))
+        rows = "".join(f"N{k},,,,\r\n" for k in range(1, 947))
         write_file(os.path.join(d, "big.csv"),
                    ("Name,Vorname,Strasse,PLZ/Ort,Telefon\r\n" + rows).encode())
-        r = run(d, "import", "--from", "csv", "big.csv", "-o", "BIG.KRT")
-        self.check("402 addresses: written, the rest skipped",
-                   r.returncode == 3 and b"402 Adressen" in r.stderr and b"ab Zeile 402" in r.stderr,
-                   r)
-        data = read_file(os.path.join(d, "BIG.KRT"))
-        self.check("first 400 kept", data.count(b"\r\n") == 2000 and data.endswith(b"N400\r\n\r\n\r\n\r\n\r\n"))
+        write_file(os.path.join(d, "ADRESSE2.KRT"), b"fremd")
+        r = run(d, "import", "--from", "csv", "big.csv", "-o", "ADRESSEN.KRT")
+        err = r.stderr.decode()
+        self.check("946 addresses: all written", r.returncode == 0, r)
+        # (file, addresses, first, last); ADRESSE2.KRT was there and is passed over.
+        for name, count, first, last in [("ADRESSEN.KRT", 400, 1, 400),
+                                         ("ADRESSE3.KRT", 400, 401, 800),
+                                         ("ADRESSE4.KRT", 146, 801, 946)]:
+            addresses = addresses_of(read_file(os.path.join(d, name)))
+            self.check(name + ": its addresses",
+                       [a[0] for a in addresses] == [f"N{k}" for k in range(first, last + 1)],
+                       (len(addresses), addresses[:1], addresses[-1:]))
+            self.check(name + ": named on stderr",
+                       f"{count} Adressen nach {name} geschrieben." in err, err)
+        self.check("a file that was there stays", read_file(os.path.join(d, "ADRESSE2.KRT")) == b"fremd")
+        r = run(d, "import", "--from", "csv", "big.csv", "-o", "-")
+        self.check("more than 400 to stdout: refused, nothing written",
+                   r.returncode == 1 and r.stdout == b"" and b"mehr als 400" in r.stderr, r)
+
+    def test_output_faults(self):
+        d = self.directory
+        write_file(os.path.join(d, "A.KRT"), KRT)
+        os.mkdir(os.path.join(d, "ordner"))
+        os.mkfifo(os.path.join(d, "rohr"))
+        r = run(d, "export", "--to", "csv", "A.KRT", "-o", "-")
+        self.check("-o - is standard output", r.returncode == 0 and r.stdout.startswith(b"Name,")
+                   and not os.path.exists(os.path.join(d, "-")), r)
+        r = run(d, "import", "--from", "csv", "-", "-o", "-", stdin=r.stdout)
+        self.check("import to standard output", r.returncode == 0 and r.stdout == KRT, r)
+        # (output, what the message must say): each refused, exit 1, and nothing made there.
+        for output, said in [("ordner", "ist ein Verzeichnis"), ("/dev/null", "ist ein Gerät"),
+                             ("rohr", "ist eine benannte Pipe (FIFO)")]:
+            r = run(d, "export", "--to", "vcard", "A.KRT", "-o", output, "--force")
+            self.check(output + " refused", r.returncode == 1 and said in r.stderr.decode(), r)
+        self.check("nothing left in the folder", os.listdir(os.path.join(d, "ordner")) == [])
+        with open("/dev/full", "wb") as full:
+            r = subprocess.run([TOOL, "export", "--to", "vcard", "A.KRT"], cwd=d, stdout=full,
+                               stderr=subprocess.PIPE, timeout=30)
+        self.check("a failed write names its cause", r.returncode == 1 and
+                   "Standardausgabe: kein Platz mehr" in r.stderr.decode(), r)
+        # One backup per file: the CSV's and the vCard's old contents both stay.
+        write_file(os.path.join(d, "liste.csv"), b"alte csv")
+        write_file(os.path.join(d, "liste.vcf"), b"alte vcf")
+        for form, name in (("csv", "liste.csv"), ("vcard", "liste.vcf")):
+            r = run(d, "export", "--to", form, "A.KRT", "-o", name, "--force")
+            self.check(name + " replaced", r.returncode == 0, r)
+        self.check("backups of both", (read_file(os.path.join(d, "liste.csv.BAK")),
+                                       read_file(os.path.join(d, "liste.vcf.BAK")))
+                   == (b"alte csv", b"alte vcf"))
+        r = run(d, "--version")
+        self.check("--version", r.returncode == 0 and
+                   re.fullmatch(rb"krt-convert \(K\.R\.T\.\) \d+\.\d+\.\d+\n", r.stdout), r)
 
     def test_imports_files_of_phones_and_mail_programs(self):
         d = self.directory

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "book/address_file.h"
+#include "krt_convert/address_series.h"
 #include "krt_convert/csv.h"
 #include "krt_convert/files.h"
 #include "krt_convert/imported_address.h"
@@ -21,6 +22,7 @@ const char* const kHelpText =
   krt-convert export --to xlsx ADRESSEN.KRT -o LISTE.XLSX [--force]
   krt-convert export --to csv [--excel] ADRESSEN.KRT [-o LISTE.CSV] [--force]
   krt-convert import --from vcard|csv EINGABE -o NEU.KRT [--force]
+  krt-convert --version
 export vcard: vCard 4.0 (UTF-8, CRLF, gefaltet nach 75 Byte). Jede Karte hat
   eine UID aus Dateiname und Adresse (gleich bei jedem Export derselben Datei).
   N und FN aus Name und Vorname, ADR aus Strasse und PLZ/Ort (eine führende 4-
@@ -56,14 +58,18 @@ import csv: Spalten nach ihrem Namen in der Kopfzeile, in beliebiger Folge,
 Beim Import wird jeder Text in Codepage 437 umgesetzt und auf 30 Zeichen
   gekürzt; fehlende Buchstaben werden ihr Grundbuchstabe (aus ř wird r),
   andere fehlende Zeichen '?', Zeilenumbrüche und Steuerzeichen Leerzeichen,
-  und jede so geänderte Adresse wird genannt. Einträge ohne Name, Vorname,
-  Strasse, PLZ/Ort und Telefon (etwa nur mit E-Mail) werden nicht
-  übernommen und gezählt. Von mehr als 400 Adressen werden die ersten 400
-  geschrieben. EINGABE - ist die Standardeingabe.
+  und jede so geänderte Adresse wird genannt. Einträge ohne Name,
+  Vorname, Strasse, PLZ/Ort und Telefon (etwa nur mit E-Mail) werden nicht
+  übernommen und gezählt. Eine Adressdatei fasst 400 Adressen: die ersten 400
+  kommen in NEU.KRT, jede weitere 400 in eine Datei daneben (NEU2.KRT, NEU3.KRT;
+  ADRESSE2.KRT zu ADRESSEN.KRT), jede wird genannt. EINGABE - ist die
+  Standardeingabe, -o - die Standardausgabe.
 Eine vorhandene Ausgabedatei wird nur mit --force ersetzt; die alte bleibt als
-  NAME.BAK. Meldungen kommen auf stderr. Exit-Status: 0 erledigt, 1 Fehler in
-  Eingabe oder Datei (dann ist nichts geschrieben), 2 falscher Aufruf,
-  3 geschrieben, aber Zeilen, Karten oder Adressen übersprungen (gemeldet).
+  NAME.BAK bei NAME.KRT, sonst als NAME.ENDUNG.BAK (liste.csv.BAK). Ein
+  Verzeichnis, Gerät oder FIFO als Ausgabe wird abgelehnt. Meldungen kommen auf
+  stderr. Exit-Status: 0 erledigt, 1 Fehler in Eingabe oder Datei (dann ist
+  nichts geschrieben), 2 falscher Aufruf, 3 geschrieben, aber Zeilen, Karten
+  oder Tabellenzeilen übersprungen (gemeldet).
 )";
 
 namespace {
@@ -83,6 +89,10 @@ bool IsProgramFileName(const std::string& path) {
   const std::string name = Utf8ToCp437(path.substr(path.rfind('/') + 1));
   const auto dot = name.rfind('.');
   return dot != std::string::npos && dot > 0 && dot <= 8 && AsciiUpper(name.substr(dot)) == ".KRT";
+}
+
+bool IsStandardOutput(const std::string& output) {
+  return output.empty() || output == "-";
 }
 
 // "1 Adresse", "2 Adressen".
@@ -143,9 +153,12 @@ int Export(const Options& options, std::ostream& out, std::ostream& err) {
     Say(err, *failure);
     return kFailed;
   }
-  if (options.output.empty()) {
-    out << result << std::flush;
-    return out ? kSuccess : kFailed;
+  if (IsStandardOutput(options.output)) {
+    if (auto failure = WriteStandardOutput(out, result)) {
+      Say(err, *failure);
+      return kFailed;
+    }
+    return kSuccess;
   }
   if (auto failure = WriteOutput(options.output, result, options.force)) {
     Say(err, *failure);
@@ -155,29 +168,33 @@ int Export(const Options& options, std::ostream& out, std::ostream& err) {
   return kSuccess;
 }
 
-// Everything the import left out or changed, each on a line of its own.
-void Report(const Options& options, const ParsedInput& parsed, const ImportOutcome& outcome,
-            std::ostream& err) {
+// The lines, cards and rows the parser left out or changed, each on a line of its own.
+void ReportSkipped(const Options& options, const ParsedInput& parsed, std::ostream& err) {
   for (const auto* messages : {&parsed.skipped, &parsed.notices}) {
     for (const auto& message : *messages) {
       Say(err,
           InputName(options) + ", Zeile " + std::to_string(message.line) + ": " + message.message);
     }
   }
-  for (const auto& note : outcome.notes) Say(err, note);
-  if (outcome.leftOut > 0) {
-    Say(err, Count(outcome.leftOut, "Eintrag", "Einträge") +
-                 " ohne Name, Vorname, Strasse, PLZ/Ort und Telefon (etwa nur mit E-Mail) nicht "
-                 "übernommen.");
+}
+
+void ReportWritten(const Options& options, const AddressFileSeries& series, std::ostream& err) {
+  for (const auto& file : series.Written()) {
+    Say(err,
+        Count(file.addressCount, "Adresse", "Adressen") + " nach " + file.path + " geschrieben.");
   }
-  if (outcome.firstUnwrittenLine > 0) {
-    Say(err, "die Eingabe enthält " + std::to_string(outcome.addressCount) +
-                 " Adressen; nur die ersten 400 werden geschrieben, die übrigen ab Zeile " +
-                 std::to_string(outcome.firstUnwrittenLine) + " nicht.");
+  if (series.Written().size() > 1) {
+    Say(err, "eine Adressdatei fasst 400 Adressen; alle " + std::to_string(series.AddressCount()) +
+                 " stehen in den " + std::to_string(series.Written().size()) + " Dateien oben.");
+  }
+  if (!IsStandardOutput(options.output) && !IsProgramFileName(options.output)) {
+    Say(err,
+        "Hinweis: K.R.T. lädt nur Dateien NAME.KRT mit höchstens 8 Zeichen vor .KRT aus "
+        "seinem Arbeitsverzeichnis.");
   }
 }
 
-int Import(const Options& options, std::ostream& err) {
+int Import(const Options& options, std::ostream& out, std::ostream& err) {
   std::string bytes;
   if (auto failure = ReadInput(options.input, bytes)) {
     Say(err, *failure + "; nichts geschrieben.");
@@ -189,26 +206,38 @@ int Import(const Options& options, std::ostream& err) {
                  parsed.error->message + "; nichts geschrieben.");
     return kFailed;
   }
-  AddressTable table;
-  const ImportOutcome outcome = FitAddresses(parsed.addresses, table);
-  Report(options, parsed, outcome, err);
-  if (table.recordCount == 0) {
+  ReportSkipped(options, parsed, err);
+  AddressFileSeries series(options.output, options.force, out);
+  int leftOut = 0;
+  for (const ImportedAddress& address : parsed.addresses) {
+    const std::optional<FittedAddress> fitted = FitAddress(address);
+    if (!fitted) {
+      ++leftOut;
+      continue;
+    }
+    if (!fitted->changes.empty()) {
+      Say(err, ChangeNote(*fitted, series.AddressCount() + 1, address.line));
+    }
+    if (auto failure = series.Add(*fitted)) {
+      Say(err, *failure + (series.Written().empty() ? "; nichts geschrieben." : "."));
+      return kFailed;
+    }
+  }
+  if (leftOut > 0) {
+    Say(err, Count(leftOut, "Eintrag", "Einträge") +
+                 " ohne Name, Vorname, Strasse, PLZ/Ort und Telefon (etwa nur mit E-Mail) nicht "
+                 "übernommen.");
+  }
+  if (series.AddressCount() == 0) {
     Say(err, "keine Adresse zu übernehmen; nichts geschrieben.");
     return kFailed;
   }
-  if (auto failure = WriteOutput(options.output, WriteAddressFile(table), options.force)) {
-    Say(err, *failure + "; nichts geschrieben.");
+  if (auto failure = series.Finish()) {
+    Say(err, *failure + (series.Written().empty() ? "; nichts geschrieben." : "."));
     return kFailed;
   }
-  Say(err, Count(table.recordCount, "Adresse", "Adressen") + " nach " + options.output +
-               " geschrieben.");
-  if (!IsProgramFileName(options.output)) {
-    Say(err,
-        "Hinweis: K.R.T. lädt nur Dateien NAME.KRT mit höchstens 8 Zeichen vor .KRT aus "
-        "seinem Arbeitsverzeichnis.");
-  }
-  const bool skippedSome = !parsed.skipped.empty() || outcome.firstUnwrittenLine > 0;
-  return skippedSome ? kSkippedSome : kSuccess;
+  ReportWritten(options, series, err);
+  return parsed.skipped.empty() ? kSuccess : kSkippedSome;
 }
 
 }  // namespace
@@ -218,6 +247,11 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   if (arguments.empty()) return UsageError{"export, import oder --help fehlt"};
   const std::string& command = arguments[0];
   if (command == "--help" || command == "-h" || command == "help") return options;
+  if (command == "--version") {
+    if (arguments.size() > 1) return UsageError{"--version nimmt keine weiteren Argumente"};
+    options.command = Command::kVersion;
+    return options;
+  }
   if (command != "export" && command != "import") {
     return UsageError{"unbekannter Befehl \"" + command + "\" (export oder import)"};
   }
@@ -287,7 +321,10 @@ int RunConvert(const std::vector<std::string>& arguments, std::ostream& out, std
     case Command::kExport:
       return Export(options, out, err);
     case Command::kImport:
-      return Import(options, err);
+      return Import(options, out, err);
+    case Command::kVersion:
+      out << "krt-convert (K.R.T.) " KRT_VERSION "\n";
+      return kSuccess;
   }
   return kFailed;
 }

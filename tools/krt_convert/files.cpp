@@ -1,18 +1,20 @@
 #include "krt_convert/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <ostream>
 
 #include "devices/failure_reasons.h"
+#include "krt_convert/unicode_text.h"
 #include "posix/io_failure.h"
-#include "posix/posix_file_system.h"
+#include "posix/safe_save.h"
 #include "posix/unique_fd.h"
-#include "text/cp437.h"
 
 namespace krt::convert {
 
@@ -45,6 +47,18 @@ std::string Failure(const std::string& action, const std::string& path, int erro
   return action + " " + path + ": " + Reason(error);
 }
 
+// What stands at the path when it is something other than a file that a save could replace
+// (a symlink counts as what it points to); nothing for a file or a free name.
+std::optional<std::string> NotAFile(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return std::nullopt;
+  if (S_ISDIR(status.st_mode)) return "ist ein Verzeichnis, keine Datei";
+  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "ist ein Gerät, keine Datei";
+  if (S_ISFIFO(status.st_mode)) return "ist eine benannte Pipe (FIFO), keine Datei";
+  if (S_ISSOCK(status.st_mode)) return "ist ein Socket, keine Datei";
+  return "ist keine gewöhnliche Datei";
+}
+
 }  // namespace
 
 std::optional<std::string> ReadInput(const std::string& path, std::string& bytes) {
@@ -66,22 +80,33 @@ std::optional<std::string> ReadInput(const std::string& path, std::string& bytes
   }
 }
 
+std::filesystem::path BackupPath(const std::filesystem::path& path) {
+  if (AsciiUpper(path.extension().string()) == ".KRT") {
+    return std::filesystem::path(path).replace_extension(".BAK");
+  }
+  return std::filesystem::path(path) += ".BAK";
+}
+
 std::optional<std::string> WriteOutput(const std::string& path, std::string_view bytes,
                                        bool replace) {
-  const std::filesystem::path target(path);
-  const std::string fileName = target.filename().string();
-  // The file system takes names as code page 437 texts.
-  const std::string name = Utf8ToCp437(fileName);
-  if (fileName.empty() || Cp437ToUtf8(name) != fileName) {
-    return "Schreiben von " + path + ": der Dateiname hat Zeichen außerhalb von Codepage 437";
-  }
-  PosixFileSystem files =
-      target.has_parent_path() ? PosixFileSystem(target.parent_path()) : PosixFileSystem();
+  if (auto kind = NotAFile(path)) return "Schreiben von " + path + ": " + *kind;
   // Without `replace`, a file that is there, or that another program makes meanwhile, stays.
-  const IoStatus saved = replace ? files.SaveFile(name, bytes) : files.SaveNewFile(name, bytes);
+  const IoStatus saved = SaveSafely(path, BackupPath(path), bytes,
+                                    replace ? SaveMode::kReplace : SaveMode::kCreateOnly);
   if (!replace && saved.step == IoStep::kNameTaken) return Failure("Schreiben von", path, EEXIST);
   if (!saved.Ok()) return "Schreiben von " + path + ": " + SaveFailureDetail(saved.code);
   return std::nullopt;
+}
+
+std::optional<std::string> WriteStandardOutput(std::ostream& out, std::string_view bytes) {
+  errno = 0;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.flush();
+  if (out) return std::nullopt;
+  // The stream keeps no cause of its own; the failed write(2) left it in errno.
+  const int error = errno;
+  return "Schreiben auf die Standardausgabe: " +
+         (error != 0 ? Reason(error) : std::string("Ein-/Ausgabefehler"));
 }
 
 }  // namespace krt::convert

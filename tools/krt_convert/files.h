@@ -1,9 +1,11 @@
 // Reading the input and writing the output of a conversion. The output is saved by the
-// program's own file system code: a temporary file in the same directory, flushed, then
-// renamed over the target, so that a failure never leaves a half-written file; a replaced file
-// is kept as NAME.BAK.
+// program's own safe save: a temporary file in the same directory, flushed, then renamed over
+// the target, so that a failure never leaves a half-written file. A replaced file is kept as a
+// backup of its own (BackupPath).
 #pragma once
 
+#include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,9 +15,18 @@ namespace krt::convert {
 // The whole file ("-" is standard input); on failure a message for the user (German, UTF-8).
 std::optional<std::string> ReadInput(const std::string& path, std::string& bytes);
 
+// Where a replaced file is kept. An address file keeps the program's own rule, NAME.KRT to
+// NAME.BAK, so that the program and krt-convert back up the same file under the same name;
+// every other file gets ".BAK" after its whole name (liste.csv.BAK, liste.vcf.BAK), so that
+// files that differ only in their extension never share, and overwrite, one backup.
+std::filesystem::path BackupPath(const std::filesystem::path& path);
+
 // Writes the file safely. Without `replace` an existing file stays untouched and the write
-// fails.
+// fails. A directory, device, FIFO or socket at the path is refused, naming what it is.
 std::optional<std::string> WriteOutput(const std::string& path, std::string_view bytes,
                                        bool replace);
+
+// Writes to standard output; a failure (a full disk, a closed pipe) names its cause.
+std::optional<std::string> WriteStandardOutput(std::ostream& out, std::string_view bytes);
 
 }  // namespace krt::convert
