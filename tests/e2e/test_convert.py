@@ -357,7 +357,53 @@ class ConvertTest(unittest.TestCase):
         self.check("warns naming the address",
                    'Adresse 2 ("=1+2"), Name "=1+2": eine Tabellenkalkulation liest das als Formel'
                    in err, err)
-        self.check("numbers with a sign are no formula", "+491711234567" not in err, err)
+        self.check("a number with a sign is no formula, but loses the sign",
+                   '"+491711234567": eine Tabellenkalkulation nimmt das + am Anfang' in err, err)
+        self.check("leading zero and date named", '"08912345678": eine Tabellenkalkulation '
+                   'liest das als Zahl und l\u00e4sst die f\u00fchrende Null weg' in err
+                   and 'PLZ/Ort "1/2": eine Tabellenkalkulation liest das als Datum' in err, err)
+        r = run(d, "export", "--to", "csv", "ADRESSEN.KRT", "-o", "plain.csv")
+        self.check("plain CSV: formulas only", r.returncode == 0 and "=1+2" in r.stderr.decode()
+                   and "08912345678" not in r.stderr.decode(), r)
+
+    def test_excel_csv_warns_of_every_cell_libreoffice_changes(self):
+        soffice = shutil.which("soffice") or shutil.which("libreoffice")
+        if soffice is None:
+            skip("LibreOffice is not installed (apt-get install libreoffice-calc-nogui)")
+        d = self.directory
+        # Texts an address may hold: some a spreadsheet shows as written, the rest it changes.
+        plain = ["M\u00fcller", "089 1234567", "0211-445566", "12345", "-5", "Weg 1/2",
+                 "80331 M\u00fcnchen"]
+        # LibreOffice keeps "+49 171 1234567"; Excel takes it for a formula.
+        changed = ["+49 171 1234567", "0891234567", "01067", " 0711", "-0171", "+491711234567", "1.000", "1e5",
+                   "1,000,000", "(123)", "1/2", "01.05", "1.5.", "1.5.24", "12/31/2024", "12:30",
+                   "8:05:59", "wahr", "50%", "=1+2"]
+        texts = plain + changed
+        rows = [[t, "", "", "", ""] for t in texts]
+        write_file(os.path.join(d, "ADRESSEN.KRT"), address_file(rows))
+        r = run(d, "export", "--to", "csv", "--excel", "ADRESSEN.KRT", "-o", "liste.csv")
+        err = r.stderr.decode()
+        self.check("written", r.returncode == 0, r)
+        warned = {t for t in texts if f'Name "{t}": eine Tabellenkalkulation' in err}
+        self.check("texts shown as written are not named", not warned & set(plain), err)
+        self.check("every text that changes is named", warned == set(changed),
+                   set(changed) - warned)
+        # LibreOffice opens the file as a German and as an American user would; whatever it
+        # shows other than the text must have been named.
+        for language in ("1031", "1033"):
+            out = os.path.join(d, "out" + language)
+            r = subprocess.run([soffice, "--headless", "--norestore",
+                                "-env:UserInstallation=file://" + os.path.join(d, "profile"),
+                                "--infilter=Text - txt - csv (StarCalc):59,34,76,1,,"
+                                + language, "--convert-to",
+                                "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out,
+                                "liste.csv"], cwd=d, capture_output=True, timeout=240,
+                               env=dict(os.environ, HOME=d))
+            with open(os.path.join(out, "liste.csv"), newline="", encoding="utf-8") as f:
+                shown = [row[0] for row in list(csv.reader(f))[1:]]
+            self.check(language + ": LibreOffice opened it", len(shown) == len(texts), (r, shown))
+            missed = [(t, s) for t, s in zip(texts, shown) if s != t and t not in warned]
+            self.check(language + ": every change named", not missed, missed)
 
     def test_vcard_export_in_khard(self):
         d = self.directory

@@ -9,6 +9,7 @@
 #include "krt_convert/csv.h"
 #include "krt_convert/files.h"
 #include "krt_convert/imported_address.h"
+#include "krt_convert/spreadsheet_cells.h"
 #include "krt_convert/unicode_text.h"
 #include "krt_convert/vcard.h"
 #include "krt_convert/xlsx.h"
@@ -34,8 +35,9 @@ export xlsx: Tabelle für LibreOffice und Excel; jede Zelle ist Text, so bleiben
 export csv: RFC 4180, UTF-8, Kopfzeile Name,Vorname,Strasse,PLZ/Ort,Telefon;
   --excel: mit Semikolon und Byte-Order-Mark. Ohne -o auf die Standardausgabe.
   Eine Tabellenkalkulation deutet CSV-Felder: 0891234 verliert die Null,
-  +49171 das +, 1/2 wird ein Datum, =1+2 eine Formel. Texte, die mit = oder
-  mit +, -, @ und keiner Ziffer beginnen, werden deshalb gemeldet.
+  +49171 das +, 1/2 und 01.05 werden ein Datum, =1+2 eine Formel. Gemeldet
+  werden Formeln (Texte, die mit = oder mit +, -, @ und keiner Ziffer
+  beginnen), mit --excel jedes Feld, das eine Tabellenkalkulation ändert.
 import vcard: 2.1, 3.0 und 4.0, mehrere Karten, Faltung, quoted-printable,
   jeder Zeichensatz, den iconv kennt. Name ist der Familienname aus N, sonst
   das letzte Wort von FN (die Wörter davor werden Vorname; gemeldet), sonst FN
@@ -125,7 +127,12 @@ std::optional<std::string> Render(const Options& options, const AddressTable& ta
       return std::nullopt;
     }
     case Format::kCsv:
-      for (const auto& warning : FormulaWarnings(table)) Say(err, warning);
+      // Plain CSV goes to other programs too, for which only a formula is a danger; the
+      // --excel CSV is for opening in a spreadsheet, which changes far more.
+      for (const auto& warning : SpreadsheetWarnings(
+               table, options.excel ? CellChanges::kAll : CellChanges::kFormulasOnly)) {
+        Say(err, warning);
+      }
       result = ExportCsv(table, options.excel ? CsvStyle::kExcel : CsvStyle::kPlain);
       what = Count(table.recordCount, "Adresse", "Adressen");
       return std::nullopt;
