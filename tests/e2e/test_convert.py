@@ -223,7 +223,7 @@ class ConvertTest(unittest.TestCase):
     def test_usage(self):
         d = self.directory
         r = run(d, "--help")
-        self.check("help", r.returncode == 0 and b"import --from vcard|csv" in r.stdout, r)
+        self.check("help", r.returncode == 0 and b"import --from vcard|csv|fritzbox" in r.stdout, r)
         r = run(d, "--version", "x")
         self.check("--version takes nothing more", r.returncode == 2, r)
         for arguments in (["export", "A.KRT"], ["import", "--from", "csv", "in.csv"],
@@ -256,6 +256,34 @@ class ConvertTest(unittest.TestCase):
         r = run(d, "import", "--from", "csv", "big.csv", "-o", "-")
         self.check("more than 400 to stdout: refused, nothing written",
                    r.returncode == 1 and r.stdout == b"" and b"mehr als 400" in r.stderr, r)
+
+    def test_fritzbox_phone_book(self):
+        d = self.directory
+        write_file(os.path.join(d, "A.KRT"), KRT)
+        r = run(d, "export", "--to", "fritzbox", "A.KRT", "-o", "telefonbuch.xml")
+        err = r.stderr.decode()
+        self.check("export", r.returncode == 0 and "2 Kontakte nach telefonbuch.xml" in err, r)
+        self.check("street and town named as left out", "1 Adresse hat Strasse oder PLZ/Ort" in err,
+                   err)
+        book = ET.parse(os.path.join(d, "telefonbuch.xml")).getroot()
+        contacts = [(c.findtext("person/realName"),
+                     [(n.get("type"), n.get("prio"), n.text) for n in c.iter("number")])
+                    for c in book.iter("contact")]
+        self.check("the router's elements", book.tag == "phonebooks" and contacts == [
+            ("M\u00fcller, J\u00fcrgen", [("home", "1", "0211 445566")]),
+            ("Meier, Anna", [])], contacts)
+        r = run(d, "import", "--from", "fritzbox", "telefonbuch.xml", "-o", "ZURUECK.KRT")
+        self.check("import", r.returncode == 0, r)
+        self.check("names and numbers come back",
+                   addresses_of(read_file(os.path.join(d, "ZURUECK.KRT"))) ==
+                   [["M\u00fcller", "J\u00fcrgen", "", "", "0211 445566"],
+                    ["Meier", "Anna", "", "", ""]],
+                   addresses_of(read_file(os.path.join(d, "ZURUECK.KRT"))))
+        write_file(os.path.join(d, "kaputt.xml"), b"<phonebooks><contact></phonebooks>")
+        r = run(d, "import", "--from", "fritzbox", "kaputt.xml", "-o", "K.KRT")
+        self.check("broken XML: nothing written", r.returncode == 1 and
+                   b"kaputt.xml, Zeile 1: kein g\xc3\xbcltiges XML" in r.stderr
+                   and not os.path.exists(os.path.join(d, "K.KRT")), r)
 
     def test_output_faults(self):
         d = self.directory

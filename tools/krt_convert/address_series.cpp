@@ -77,7 +77,7 @@ std::optional<std::string> AddressFileSeries::WriteTable() {
     failure = WriteFurtherFile(bytes);
   } else if (IsStandardOutput(firstPath_)) {
     failure = WriteStandardOutput(out_, bytes);
-    if (!failure) written_.push_back({"die Standardausgabe", table_.recordCount});
+    if (!failure) written_.push_back({firstPath_, table_.recordCount});
   } else {
     failure = WriteOutput(firstPath_, bytes, replace_);
     if (!failure) written_.push_back({firstPath_, table_.recordCount});

@@ -21,7 +21,7 @@ std::string FurtherFileName(const std::string& first, int number);
 class AddressFileSeries {
  public:
   struct File {
-    std::string path;
+    std::string path;  // "-" for standard output
     int addressCount = 0;
   };
 

@@ -9,6 +9,7 @@
 #include "krt_convert/csv.h"
 #include "krt_convert/files.h"
 #include "krt_convert/imported_address.h"
+#include "krt_convert/phone_book.h"
 #include "krt_convert/spreadsheet_cells.h"
 #include "krt_convert/unicode_text.h"
 #include "krt_convert/vcard.h"
@@ -22,7 +23,8 @@ const char* const kHelpText =
   krt-convert export --to vcard ADRESSEN.KRT [-o KONTAKTE.VCF] [--force]
   krt-convert export --to xlsx ADRESSEN.KRT -o LISTE.XLSX [--force]
   krt-convert export --to csv [--excel] ADRESSEN.KRT [-o LISTE.CSV] [--force]
-  krt-convert import --from vcard|csv EINGABE -o NEU.KRT [--force]
+  krt-convert export --to fritzbox ADRESSEN.KRT [-o TELEFONBUCH.XML] [--force]
+  krt-convert import --from vcard|csv|fritzbox EINGABE -o NEU.KRT [--force]
   krt-convert --version
 export vcard: vCard 4.0 (UTF-8, CRLF, gefaltet nach 75 Byte). Jede Karte hat
   eine UID aus Dateiname und Adresse (gleich bei jedem Export derselben Datei).
@@ -38,6 +40,9 @@ export csv: RFC 4180, UTF-8, Kopfzeile Name,Vorname,Strasse,PLZ/Ort,Telefon;
   +49171 das +, 1/2 und 01.05 werden ein Datum, =1+2 eine Formel. Gemeldet
   werden Formeln (Texte, die mit = oder mit +, -, @ und keiner Ziffer
   beginnen), mit --excel jedes Feld, das eine Tabellenkalkulation ändert.
+export fritzbox: Telefonbuch der FRITZ!Box (XML, wie ihr eigener Export): je
+  Adresse ein Kontakt mit realName "Name, Vorname" und Telefon als Nummer
+  (type="home", prio="1"). Strasse und PLZ/Ort hat das Telefonbuch nicht.
 import vcard: 2.1, 3.0 und 4.0, mehrere Karten, Faltung, quoted-printable,
   jeder Zeichensatz, den iconv kennt. Name ist der Familienname aus N, sonst
   das letzte Wort von FN (die Wörter davor werden Vorname; gemeldet), sonst FN
@@ -57,6 +62,10 @@ import csv: Spalten nach ihrem Namen in der Kopfzeile, in beliebiger Folge,
   oder ohne Byte-Order-Mark; was kein gültiges UTF-8 ist, gilt als
   windows-1252. Beide Formate werden auch als UTF-16 gelesen, mit oder ohne
   Byte-Order-Mark.
+import fritzbox: Telefonbuch der FRITZ!Box (Export der Weboberfläche oder
+  selbst geschrieben): realName "Familienname, Vorname" wird Name und Vorname,
+  ein anderer wie FN geteilt; Telefon die Nummer mit prio="1", sonst die erste,
+  die kein Fax ist.
 Beim Import wird jeder Text in Codepage 437 umgesetzt und auf 30 Zeichen
   gekürzt; fehlende Buchstaben werden ihr Grundbuchstabe (aus ř wird r),
   andere fehlende Zeichen '?', Zeilenumbrüche und Steuerzeichen Leerzeichen,
@@ -79,9 +88,11 @@ namespace {
 std::variant<Format, UsageError> FormatByName(const std::string& name, Command command) {
   if (name == "vcard") return Format::kVcard;
   if (name == "csv") return Format::kCsv;
+  if (name == "fritzbox") return Format::kPhoneBook;
   if (name == "xlsx" && command == Command::kExport) return Format::kXlsx;
   return UsageError{"unbekanntes Format \"" + name + "\" (" +
-                    (command == Command::kExport ? "vcard, csv oder xlsx" : "vcard oder csv") +
+                    (command == Command::kExport ? "vcard, csv, xlsx oder fritzbox"
+                                                 : "vcard, csv oder fritzbox") +
                     ")"};
 }
 
@@ -139,6 +150,13 @@ std::optional<std::string> Render(const Options& options, const AddressTable& ta
     case Format::kXlsx:
       what = Count(table.recordCount, "Adresse", "Adressen");
       return ExportXlsx(table, result);
+    case Format::kPhoneBook: {
+      PhoneBookExport phoneBook = ExportPhoneBook(table);
+      for (const auto& note : phoneBook.notes) Say(err, note);
+      result = std::move(phoneBook.bytes);
+      what = Count(phoneBook.contactCount, "Kontakt", "Kontakte");
+      return std::nullopt;
+    }
   }
   return std::nullopt;
 }
@@ -201,13 +219,26 @@ void ReportWritten(const Options& options, const AddressFileSeries& series, std:
   }
 }
 
+ParsedInput Parse(Format format, std::string_view bytes) {
+  switch (format) {
+    case Format::kVcard:
+      return ParseVcard(bytes);
+    case Format::kPhoneBook:
+      return ParsePhoneBook(bytes);
+    case Format::kCsv:
+    case Format::kXlsx:
+      break;
+  }
+  return ParseCsv(bytes);
+}
+
 int Import(const Options& options, std::ostream& out, std::ostream& err) {
   std::string bytes;
   if (auto failure = ReadInput(options.input, bytes)) {
     Say(err, *failure + "; nichts geschrieben.");
     return kFailed;
   }
-  const ParsedInput parsed = options.format == Format::kVcard ? ParseVcard(bytes) : ParseCsv(bytes);
+  const ParsedInput parsed = Parse(options.format, bytes);
   if (parsed.error) {
     Say(err, InputName(options) + ", Zeile " + std::to_string(parsed.error->line) + ": " +
                  parsed.error->message + "; nichts geschrieben.");

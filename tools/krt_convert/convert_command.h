@@ -10,7 +10,7 @@
 namespace krt::convert {
 
 enum class Command { kHelp, kVersion, kExport, kImport };
-enum class Format { kVcard, kCsv, kXlsx };
+enum class Format { kVcard, kCsv, kXlsx, kPhoneBook };
 
 struct Options {
   Command command = Command::kHelp;
