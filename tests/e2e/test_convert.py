@@ -5,6 +5,7 @@ the cards in khard, where those are installed."""
 import csv
 import os
 import re
+import resource
 import subprocess
 import shutil
 import tempfile
@@ -284,6 +285,23 @@ class ConvertTest(unittest.TestCase):
         self.check("broken XML: nothing written", r.returncode == 1 and
                    b"kaputt.xml, Zeile 1: kein g\xc3\xbcltiges XML" in r.stderr
                    and not os.path.exists(os.path.join(d, "K.KRT")), r)
+
+    def test_sparse_address_file_exports_within_bounded_memory(self):
+        d = self.directory
+        path = os.path.join(d, "LOCH.KRT")
+        write_file(path, KRT)
+        os.truncate(path, 20 << 30)  # a hole of 20 GB after the two addresses
+
+        def limit_memory():
+            resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
+
+        r = subprocess.run([TOOL, "export", "--to", "csv", "LOCH.KRT", "-o", "loch.csv"], cwd=d,
+                           capture_output=True, timeout=120, preexec_fn=limit_memory)
+        self.check("exported under a 1 GB limit", r.returncode == 0, r)
+        rows = read_file(os.path.join(d, "loch.csv")).split(b"\r\n")
+        # The hole reads as the program's own reader reads it: one more address, of NUL bytes.
+        self.check("the addresses before the hole", rows[1].startswith(b"M\xc3\xbcller,") and
+                   rows[2].startswith(b'"  Meier ",Anna') and len(rows) == 5, rows[:4])
 
     def test_output_faults(self):
         d = self.directory

@@ -162,13 +162,16 @@ std::optional<std::string> Render(const Options& options, const AddressTable& ta
 }
 
 int Export(const Options& options, std::ostream& out, std::ostream& err) {
-  std::string bytes;
-  if (auto failure = ReadInput(options.input, bytes)) {
+  // The program's own reader: it keeps no more than the table holds, whatever the file's size.
+  AddressFileReader reader;
+  if (auto failure = ReadInputInChunks(
+          options.input, [&reader](std::string_view chunk) { return reader.Feed(chunk); },
+          AddressFileReader::kNulRunNeeded)) {
     Say(err, *failure);
     return kFailed;
   }
   AddressTable table;
-  if (ReadAddressFile(bytes, table).truncated) {
+  if (reader.Finish(table).truncated) {
     Say(err, InputName(options) +
                  " enthält mehr als 400 Adressen; nur die ersten 400 werden übertragen.");
   }

@@ -4,21 +4,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <ostream>
+#include <vector>
 
 #include "devices/failure_reasons.h"
 #include "krt_convert/unicode_text.h"
 #include "posix/io_failure.h"
+#include "posix/posix_file_system.h"
 #include "posix/safe_save.h"
 #include "posix/unique_fd.h"
 
 namespace krt::convert {
 
 namespace {
+
+constexpr std::size_t kChunk = 65536;
 
 // What a failed open or read means, for a sentence after the file's name.
 std::string Reason(int error) {
@@ -61,23 +67,47 @@ std::optional<std::string> NotAFile(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> ReadInput(const std::string& path, std::string& bytes) {
-  if (path == "-") {
-    bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) return "Lesen der Standardeingabe: Ein-/Ausgabefehler";
-    return std::nullopt;
-  }
-  UniqueFd fd(::open(path.c_str(), O_RDONLY));
-  if (fd.Get() < 0) return Failure("Lesen von", path, errno);
-  bytes.clear();
-  char buffer[65536];
+std::optional<std::string> ReadInputInChunks(
+    const std::string& path, const std::function<bool(std::string_view chunk)>& consume,
+    std::size_t nulRunNeeded) {
+  const bool standardInput = path == "-";
+  UniqueFd opened(standardInput ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!standardInput && opened.Get() < 0) return Failure("Lesen von", path, errno);
+  const int fd = standardInput ? STDIN_FILENO : opened.Get();
+  const std::string what = standardInput ? "Lesen der Standardeingabe" : "Lesen von " + path;
+  static constexpr std::array<char, 4096> kNulBytes{};
+  std::vector<char> buffer(kChunk);
+  off_t position = 0;
   while (true) {
-    const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+    // A hole of a sparse file is handed on cut to the run its reader needs, not read.
+    const off_t hole = nulRunNeeded == kEveryByte ? 0 : HoleLengthAt(fd, position);
+    if (hole > 0 && static_cast<std::uint64_t>(hole) > nulRunNeeded) {
+      for (std::size_t left = nulRunNeeded; left > 0;) {
+        const std::size_t piece = std::min(left, kNulBytes.size());
+        if (!consume(std::string_view(kNulBytes.data(), piece))) return std::nullopt;
+        left -= piece;
+      }
+      position += hole;
+      if (::lseek(fd, position, SEEK_SET) < 0) return what + ": " + Reason(errno);
+      continue;
+    }
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Failure("Lesen von", path, errno);
+    if (got < 0) return what + ": " + Reason(errno);
     if (got == 0) return std::nullopt;
-    bytes.append(buffer, static_cast<std::size_t>(got));
+    position += got;
+    if (!consume(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
+      return std::nullopt;
+    }
   }
+}
+
+std::optional<std::string> ReadInput(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  return ReadInputInChunks(path, [&bytes](std::string_view chunk) {
+    bytes += chunk;
+    return true;
+  });
 }
 
 std::filesystem::path BackupPath(const std::filesystem::path& path) {

@@ -5,14 +5,25 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "devices/file_system.h"
+
 namespace krt::convert {
 
-// The whole file ("-" is standard input); on failure a message for the user (German, UTF-8).
+// Reads the file ("-" is standard input) in chunks of bounded size, handing each to `consume`,
+// which returns false to stop reading; on failure a message for the user (German, UTF-8). A
+// run of NUL bytes longer than `nulRunNeeded` may come cut to that length where the file has
+// a hole there (a sparse file), as the program's own reading does (devices/file_system.h).
+std::optional<std::string> ReadInputInChunks(
+    const std::string& path, const std::function<bool(std::string_view chunk)>& consume,
+    std::size_t nulRunNeeded = kEveryByte);
+
+// The whole file at once, for files known to be small.
 std::optional<std::string> ReadInput(const std::string& path, std::string& bytes);
 
 // Where a replaced file is kept. An address file keeps the program's own rule, NAME.KRT to
