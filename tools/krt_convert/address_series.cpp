@@ -9,7 +9,6 @@
 #include "book/address_file.h"
 #include "krt_convert/files.h"
 #include "krt_convert/unicode_text.h"
-#include "posix/posix_file_system.h"
 #include "text/cp437.h"
 
 namespace krt::convert {
@@ -20,6 +19,11 @@ constexpr std::size_t kTypedNameLength = 8;  // what the load dialog takes befor
 
 bool IsStandardOutput(const std::string& path) {
   return path == "-";
+}
+
+// A file's name as the load dialog tells names apart: without case.
+std::string NameKey(const std::string& path) {
+  return AsciiUpper(Utf8ToCp437(std::filesystem::path(path).filename().string()));
 }
 
 std::string FilesList(const std::vector<AddressFileSeries::File>& files) {
@@ -79,6 +83,7 @@ std::optional<std::string> AddressFileSeries::WriteTable() {
     failure = WriteStandardOutput(out_, bytes);
     if (!failure) written_.push_back({firstPath_, table_.recordCount});
   } else {
+    writtenNames_.insert(NameKey(firstPath_));
     failure = WriteOutput(firstPath_, bytes, replace_);
     if (!failure) written_.push_back({firstPath_, table_.recordCount});
   }
@@ -105,20 +110,14 @@ std::optional<std::string> AddressFileSeries::WriteFurtherFile(const std::string
     }
     if (failure) return failure;
     written_.push_back({path, table_.recordCount});
+    writtenNames_.insert(NameKey(path));
     ++nextNumber_;
     return std::nullopt;
   }
 }
 
 bool AddressFileSeries::WrittenAlready(const std::string& path) const {
-  const std::string name = Utf8ToCp437(std::filesystem::path(path).filename().string());
-  for (const auto& file : written_) {
-    if (SameNameIgnoringCase(Utf8ToCp437(std::filesystem::path(file.path).filename().string()),
-                             name)) {
-      return true;
-    }
-  }
-  return false;
+  return writtenNames_.contains(NameKey(path));
 }
 
 }  // namespace krt::convert

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "book/address_table.h"
@@ -51,6 +52,7 @@ class AddressFileSeries {
   std::ostream& out_;
   AddressTable table_;
   std::vector<File> written_;
+  std::unordered_set<std::string> writtenNames_;  // NameKey of each, the first file's at once
   int addressCount_ = 0;
   int nextNumber_ = 2;
 };

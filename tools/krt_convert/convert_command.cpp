@@ -1,6 +1,7 @@
 #include "krt_convert/convert_command.h"
 
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -8,6 +9,7 @@
 #include "krt_convert/address_series.h"
 #include "krt_convert/csv.h"
 #include "krt_convert/files.h"
+#include "krt_convert/import_stream.h"
 #include "krt_convert/imported_address.h"
 #include "krt_convert/phone_book.h"
 #include "krt_convert/spreadsheet_cells.h"
@@ -196,20 +198,11 @@ int Export(const Options& options, std::ostream& out, std::ostream& err) {
   return kSuccess;
 }
 
-// The lines, cards and rows the parser left out or changed, each on a line of its own.
-void ReportSkipped(const Options& options, const ParsedInput& parsed, std::ostream& err) {
-  for (const auto* messages : {&parsed.skipped, &parsed.notices}) {
-    for (const auto& message : *messages) {
-      Say(err,
-          InputName(options) + ", Zeile " + std::to_string(message.line) + ": " + message.message);
-    }
-  }
-}
-
 void ReportWritten(const Options& options, const AddressFileSeries& series, std::ostream& err) {
   for (const auto& file : series.Written()) {
-    Say(err,
-        Count(file.addressCount, "Adresse", "Adressen") + " nach " + file.path + " geschrieben.");
+    Say(err, Count(file.addressCount, "Adresse", "Adressen") +
+                 (IsStandardOutput(file.path) ? " auf die Standardausgabe" : " nach " + file.path) +
+                 " geschrieben.");
   }
   if (series.Written().size() > 1) {
     Say(err, "eine Adressdatei fasst 400 Adressen; alle " + std::to_string(series.AddressCount()) +
@@ -222,63 +215,101 @@ void ReportWritten(const Options& options, const AddressFileSeries& series, std:
   }
 }
 
-ParsedInput Parse(Format format, std::string_view bytes) {
+std::unique_ptr<ImportStream> StreamFor(Format format, ImportEvents events) {
   switch (format) {
     case Format::kVcard:
-      return ParseVcard(bytes);
+      return VcardStream(std::move(events));
     case Format::kPhoneBook:
-      return ParsePhoneBook(bytes);
+      return PhoneBookStream(std::move(events));
     case Format::kCsv:
     case Format::kXlsx:
       break;
   }
-  return ParseCsv(bytes);
+  return CsvStream(std::move(events));
 }
 
-int Import(const Options& options, std::ostream& out, std::ostream& err) {
-  std::string bytes;
-  if (auto failure = ReadInput(options.input, bytes)) {
-    Say(err, *failure + "; nichts geschrieben.");
-    return kFailed;
+// One import: addresses fitted and written as they come, messages said as they come.
+class ImportRun {
+ public:
+  ImportRun(const Options& options, std::ostream& out, std::ostream& err)
+      : options_(options), err_(err), series_(options.output, options.force, out) {}
+
+  int Run() {
+    auto stream = StreamFor(options_.format, Events());
+    const auto readFailure = ReadInputInChunks(
+        options_.input, [&](std::string_view chunk) { return !failure_ && stream->Feed(chunk); });
+    if (readFailure) return Fail(*readFailure);
+    if (failure_) return Fail(*failure_);
+    if (auto error = stream->Finish()) {
+      return Fail(InputName(options_) + ", Zeile " + std::to_string(error->line) + ": " +
+                  error->message);
+    }
+    if (failure_) return Fail(*failure_);
+    if (leftOut_ > 0) {
+      Say(err_, Count(leftOut_, "Eintrag", "Einträge") +
+                    " ohne Name, Vorname, Strasse, PLZ/Ort und Telefon (etwa nur mit E-Mail) "
+                    "nicht übernommen.");
+    }
+    if (series_.AddressCount() == 0) return Fail("keine Adresse zu übernehmen");
+    if (auto failure = series_.Finish()) return Fail(*failure);
+    ReportWritten(options_, series_, err_);
+    return skippedSome_ ? kSkippedSome : kSuccess;
   }
-  const ParsedInput parsed = Parse(options.format, bytes);
-  if (parsed.error) {
-    Say(err, InputName(options) + ", Zeile " + std::to_string(parsed.error->line) + ": " +
-                 parsed.error->message + "; nichts geschrieben.");
-    return kFailed;
+
+ private:
+  ImportEvents Events() {
+    return ImportEvents{
+        [this](ImportedAddress address) { Take(address); },
+        [this](const InputError& skipped) {
+          skippedSome_ = true;
+          SayAt(skipped);
+        },
+        [this](const InputError& notice) { SayAt(notice); },
+    };
   }
-  ReportSkipped(options, parsed, err);
-  AddressFileSeries series(options.output, options.force, out);
-  int leftOut = 0;
-  for (const ImportedAddress& address : parsed.addresses) {
+
+  void SayAt(const InputError& message) {
+    Say(err_,
+        InputName(options_) + ", Zeile " + std::to_string(message.line) + ": " + message.message);
+  }
+
+  void Take(const ImportedAddress& address) {
+    if (failure_) return;
     const std::optional<FittedAddress> fitted = FitAddress(address);
     if (!fitted) {
-      ++leftOut;
-      continue;
+      ++leftOut_;
+      return;
     }
     if (!fitted->changes.empty()) {
-      Say(err, ChangeNote(*fitted, series.AddressCount() + 1, address.line));
+      Say(err_, ChangeNote(*fitted, series_.AddressCount() + 1, address.line));
     }
-    if (auto failure = series.Add(*fitted)) {
-      Say(err, *failure + (series.Written().empty() ? "; nichts geschrieben." : "."));
+    failure_ = series_.Add(*fitted);
+  }
+
+  int Fail(const std::string& message) {
+    if (series_.Written().empty()) {
+      Say(err_, message + "; nichts geschrieben.");
       return kFailed;
     }
-  }
-  if (leftOut > 0) {
-    Say(err, Count(leftOut, "Eintrag", "Einträge") +
-                 " ohne Name, Vorname, Strasse, PLZ/Ort und Telefon (etwa nur mit E-Mail) nicht "
-                 "übernommen.");
-  }
-  if (series.AddressCount() == 0) {
-    Say(err, "keine Adresse zu übernehmen; nichts geschrieben.");
+    // A failure after 400 addresses: the files written before it stay, and are named.
+    Say(err_, message + ".");
+    if (message.find("geschrieben sind nur") == std::string::npos) {
+      Say(err_, "geschrieben sind nur die Adressen davor:");
+      ReportWritten(options_, series_, err_);
+    }
     return kFailed;
   }
-  if (auto failure = series.Finish()) {
-    Say(err, *failure + (series.Written().empty() ? "; nichts geschrieben." : "."));
-    return kFailed;
-  }
-  ReportWritten(options, series, err);
-  return parsed.skipped.empty() ? kSuccess : kSkippedSome;
+
+  const Options& options_;
+  std::ostream& err_;
+  AddressFileSeries series_;
+  std::optional<std::string> failure_;
+  int leftOut_ = 0;
+  bool skippedSome_ = false;
+};
+
+int Import(const Options& options, std::ostream& out, std::ostream& err) {
+  return ImportRun(options, out, err).Run();
 }
 
 }  // namespace
