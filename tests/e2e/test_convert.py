@@ -280,6 +280,17 @@ class ConvertTest(unittest.TestCase):
                    [["M\u00fcller", "J\u00fcrgen", "", "", "0211 445566"],
                     ["Meier", "Anna", "", "", ""]],
                    addresses_of(read_file(os.path.join(d, "ZURUECK.KRT"))))
+        # Broken after 401 contacts: the first file is out, and named; exit 1.
+        contacts = "".join(f"<contact><person><realName>N{k}</realName></person></contact>\n"
+                           for k in range(1, 402))
+        write_file(os.path.join(d, "lang.xml"), ("<phonebooks><phonebook>\n" + contacts +
+                                                 "<contact>\n</phonebooks>").encode())
+        r = run(d, "import", "--from", "fritzbox", "lang.xml", "-o", "LANG.KRT")
+        err = r.stderr.decode()
+        self.check("broken late: exit 1", r.returncode == 1 and "lang.xml, Zeile 404: kein g" in err
+                   and "400 Adressen nach LANG.KRT geschrieben." in err, r)
+        self.check("broken late: the file before it stays",
+                   len(addresses_of(read_file(os.path.join(d, "LANG.KRT")))) == 400)
         write_file(os.path.join(d, "kaputt.xml"), b"<phonebooks><contact></phonebooks>")
         r = run(d, "import", "--from", "fritzbox", "kaputt.xml", "-o", "K.KRT")
         self.check("broken XML: nothing written", r.returncode == 1 and

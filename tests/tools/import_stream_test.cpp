@@ -65,6 +65,11 @@ TEST(VcardStreamTest, GivesWhatTheWholeFileGives) {
       // A card inside a card, and a last card that does not end.
       "BEGIN:VCARD\r\nN:A;;;;\r\nBEGIN:VCARD\r\nN:B;;;;\r\nEND:VCARD\r\nEND:VCARD\r\n"
       "BEGIN:VCARD\r\nN:C;;;;\r\nEND:VCARD\r\nBEGIN:VCARD\r\nN:D;;;;\r\n",
+      // BEGIN:VCARD with a line folded onto it, or after a soft line break, is none (found by
+      // the fuzz target).
+      "BEGIN:VCARD\r\n HARS=X;;;\r\nN:A;;;;\r\nEND:VCARD\r\n",
+      "BEGIN:VCARD\r\nNOTE;ENCODING=QUOTED-PRINTABLE:a=\r\nBEGIN:VCARD\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nN:B;;;;\r\nEND:VCARD\r\n",
       // No card at all; an empty file.
       "Name,Vorname\r\nA,B\r\n",
       "",

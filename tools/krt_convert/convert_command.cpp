@@ -81,7 +81,8 @@ Eine vorhandene Ausgabedatei wird nur mit --force ersetzt; die alte bleibt als
   NAME.BAK bei NAME.KRT, sonst als NAME.ENDUNG.BAK (liste.csv.BAK). Ein
   Verzeichnis, Gerät oder FIFO als Ausgabe wird abgelehnt. Meldungen kommen auf
   stderr. Exit-Status: 0 erledigt, 1 Fehler in Eingabe oder Datei (dann ist
-  nichts geschrieben), 2 falscher Aufruf, 3 geschrieben, aber Zeilen, Karten
+  nichts geschrieben; kommt er erst nach 400 Adressen, bleiben die Dateien davor
+  und werden genannt), 2 falscher Aufruf, 3 geschrieben, aber Zeilen, Karten
   oder Tabellenzeilen übersprungen (gemeldet).
 )";
 

@@ -89,7 +89,10 @@ class CardStream : public ImportStream {
   }
 
   // Reads every piece that ends before a BEGIN:VCARD outside a card; at the input's end also a
-  // last line without its line end.
+  // last line without its line end. A line counts as BEGIN or END only where it cannot be
+  // part of a longer one: the line after it is not folded onto it, and the line before it
+  // does not end in a quoted-printable soft break. Where in doubt no cut is made, which only
+  // makes a piece longer.
   void CutFinishedCards(bool atEnd) {
     std::size_t pieceStart = 0;
     while (true) {
@@ -99,7 +102,13 @@ class CardStream : public ImportStream {
       if (piece_[end] == '\r' && end + 1 == piece_.size() && !atEnd) break;
       const std::size_t next =
           end + (piece_[end] == '\r' && end + 1 < piece_.size() && piece_[end + 1] == '\n' ? 2 : 1);
-      const std::string marker = Marker(std::string_view(piece_).substr(scanned_, end - scanned_));
+      const std::string_view line = std::string_view(piece_).substr(scanned_, end - scanned_);
+      std::string marker = Marker(line);
+      if (!marker.empty()) {
+        if (next == piece_.size() && !atEnd) break;  // whether the next line is folded onto it
+        const bool folded = next < piece_.size() && (piece_[next] == ' ' || piece_[next] == '\t');
+        if (folded || afterSoftBreak_) marker.clear();
+      }
       if (marker == "BEGIN:VCARD") {
         if (depth_ == 0 && cardInPiece_) {
           ReadPiece(pieceStart, scanned_);
@@ -107,10 +116,10 @@ class CardStream : public ImportStream {
         }
         ++depth_;
         cardInPiece_ = true;
-        sawCard_ = true;
       } else if (marker == "END:VCARD" && depth_ > 0) {
         --depth_;
       }
+      afterSoftBreak_ = line.ends_with('=');
       ++linesInPiece_;
       scanned_ = next;
     }
@@ -122,7 +131,11 @@ class CardStream : public ImportStream {
     // The lines of the piece but the BEGIN:VCARD that starts the next one.
     const int lines = linesInPiece_;
     ParsedInput parsed = ParseVcard(std::string_view(piece_).substr(from, to - from), pieceLine_);
-    if (parsed.error) events_.skipped(*parsed.error);
+    if (parsed.error) {
+      events_.skipped(*parsed.error);
+    } else {
+      sawCard_ = true;
+    }
     Hand(std::move(parsed), events_);
     pieceLine_ += lines;
     linesInPiece_ = 0;
@@ -136,7 +149,8 @@ class CardStream : public ImportStream {
   int linesInPiece_ = 0;     // whole lines scanned in the piece
   int depth_ = 0;
   bool cardInPiece_ = false;
-  bool sawCard_ = false;
+  bool afterSoftBreak_ = false;  // the line before ends in '='
+  bool sawCard_ = false;         // a piece before the last one was read as vCards
   bool decided_ = false;
   bool whole_ = false;
 };
