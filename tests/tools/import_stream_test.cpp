@@ -70,6 +70,9 @@ TEST(VcardStreamTest, GivesWhatTheWholeFileGives) {
       "BEGIN:VCARD\r\n HARS=X;;;\r\nN:A;;;;\r\nEND:VCARD\r\n",
       "BEGIN:VCARD\r\nNOTE;ENCODING=QUOTED-PRINTABLE:a=\r\nBEGIN:VCARD\r\nEND:VCARD\r\n"
       "BEGIN:VCARD\r\nN:B;;;;\r\nEND:VCARD\r\n",
+      // BEGIN of another part (here a misspelt one) inside a card, which only END:VCARD ends.
+      "BEGIN:VCARD\r\n:\r\nBEGIN:VCRAD\r\nN:X;;;;\r\nEND:VCARD\r\nORG:F\nAGENT:\r\n"
+      "BEGIN:VCARD\r\nN:Y;;;;\r\nEND:VCARD\r\nEND:VCARD\r\n",
       // No card at all; an empty file.
       "Name,Vorname\r\nA,B\r\n",
       "",

@@ -42,13 +42,15 @@ class WholeStream : public ImportStream {
   std::string bytes_;
 };
 
-// The text of a line without blanks and tabs around it, in capitals, if it is short enough to
-// be BEGIN:VCARD or END:VCARD.
+// The text of a line without blanks and tabs around it, in capitals, if it begins with BEGIN:
+// or is END:VCARD.
 std::string Marker(std::string_view line) {
   const auto first = line.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   const std::string_view text = line.substr(first, line.find_last_not_of(" \t") - first + 1);
-  return text.size() <= 11 ? AsciiUpper(text) : std::string();
+  std::string upper = AsciiUpper(text.substr(0, 6));
+  if (upper == "BEGIN:") return AsciiUpper(text);
+  return upper == "END:VC" ? AsciiUpper(text) : std::string();
 }
 
 class CardStream : public ImportStream {
@@ -109,8 +111,10 @@ class CardStream : public ImportStream {
         const bool folded = next < piece_.size() && (piece_[next] == ' ' || piece_[next] == '\t');
         if (folded || afterSoftBreak_) marker.clear();
       }
-      if (marker == "BEGIN:VCARD") {
-        if (depth_ == 0 && cardInPiece_) {
+      // Any BEGIN opens a part the reader closes only with END:VCARD; counting all of them
+      // keeps a cut from ever falling inside a card, at worst it makes a piece longer.
+      if (marker.starts_with("BEGIN:")) {
+        if (marker == "BEGIN:VCARD" && depth_ == 0 && cardInPiece_) {
           ReadPiece(pieceStart, scanned_);
           pieceStart = scanned_;
         }
