@@ -74,16 +74,16 @@ Beim Import wird jeder Text in Codepage 437 umgesetzt und auf 30 Zeichen
   und jede so geänderte Adresse wird genannt. Einträge ohne Name,
   Vorname, Strasse, PLZ/Ort und Telefon (etwa nur mit E-Mail) werden nicht
   übernommen und gezählt. Eine Adressdatei fasst 400 Adressen: die ersten 400
-  kommen in NEU.KRT, jede weitere 400 in eine Datei daneben (NEU2.KRT, NEU3.KRT;
-  ADRESSE2.KRT zu ADRESSEN.KRT), jede wird genannt. EINGABE - ist die
-  Standardeingabe, -o - die Standardausgabe.
+  kommen in NEU.KRT, jede weitere 400 in eine Datei daneben (NEU2.KRT,
+  NEU3.KRT; ADRESSE2.KRT zu ADRESSEN.KRT), jede wird genannt. EINGABE - ist
+  die Standardeingabe, -o - die Standardausgabe.
 Eine vorhandene Ausgabedatei wird nur mit --force ersetzt; die alte bleibt als
   NAME.BAK bei NAME.KRT, sonst als NAME.ENDUNG.BAK (liste.csv.BAK). Ein
   Verzeichnis, Gerät oder FIFO als Ausgabe wird abgelehnt. Meldungen kommen auf
   stderr. Exit-Status: 0 erledigt, 1 Fehler in Eingabe oder Datei (dann ist
-  nichts geschrieben; kommt er erst nach 400 Adressen, bleiben die Dateien davor
-  und werden genannt), 2 falscher Aufruf, 3 geschrieben, aber Zeilen, Karten
-  oder Tabellenzeilen übersprungen (gemeldet).
+  nichts geschrieben; kommt er erst nach 400 Adressen, bleiben die Dateien
+  davor und werden genannt), 2 falscher Aufruf, 3 geschrieben, aber Zeilen,
+  Karten oder Tabellenzeilen übersprungen (gemeldet).
 )";
 
 namespace {
