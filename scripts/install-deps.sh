@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that one task of K.R.T. needs, and only those that are missing.
 # Usage: install-deps.sh run|test|fuzz|deb
-#   run   build and start the program: a compiler, cmake, ncurses, libxlsxwriter
+#   run   build and start the program: a compiler, cmake, ncurses, libxlsxwriter, expat
 #   test  the tests too: GoogleTest, Google Benchmark, valgrind, tmux, python3, locales, groff
 #         and (when it can be had) CUPS for the printing test
 #   fuzz  the tests' set-up plus clang with libFuzzer
@@ -26,6 +26,7 @@ want_program() {
   want_cmd pkg-config pkg-config
   want libncurses-dev
   want libxlsxwriter-dev
+  want libexpat1-dev
 }
 
 want_tests() {

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Measures what the terminal receives from build/krt in an 80x25 pseudo-terminal (bench/README.md
 # explains the figures); with abook installed, both programs alternately, with ratios. Then runs
-# the micro-benchmarks, if any were built.
+# the micro-benchmarks, if any were built, and krt-convert's import of large inputs.
 set -eu
 cd "$(dirname "$0")/.."
 binary=${KRT_BINARY:-build/krt}
@@ -21,4 +21,8 @@ fi
 python3 bench/pty_bench.py --binary "$binary" --rounds "${KRT_BENCH_ROUNDS:-5}"
 if [ -x build/bench/krt_bench ]; then
   build/bench/krt_bench
+fi
+# krt-convert importing 1 GB inputs: peak memory and time (KRT_BENCH_CONVERT_SIZE in bytes).
+if [ -x build/krt-convert ] && [ -x /usr/bin/time ]; then
+  python3 bench/convert_memory.py --tool build/krt-convert --size "${KRT_BENCH_CONVERT_SIZE:-1073741824}"
 fi

@@ -68,18 +68,6 @@ std::uint8_t CapitalOf(std::uint8_t byte) {
   }
 }
 
-// How many NUL bytes the file stores as nothing from `position` on (a hole of a sparse file);
-// 0 where data is, and where the file system cannot tell holes from data.
-off_t HoleLengthAt(int fd, off_t position) {
-  const off_t data = ::lseek(fd, position, SEEK_DATA);
-  if (data >= 0) return data - position;
-  if (errno != ENXIO) return 0;
-  // No data after `position`: a hole up to the end, or `position` is at the end.
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || status.st_size <= position) return 0;
-  return status.st_size - position;
-}
-
 // `count` NUL bytes in chunks of bounded size; false when the reader wants no more.
 bool HandNulBytes(std::size_t count, const std::function<bool(std::string_view chunk)>& consume) {
   static constexpr std::array<char, 4096> kNulBytes{};
@@ -92,6 +80,16 @@ bool HandNulBytes(std::size_t count, const std::function<bool(std::string_view c
 }
 
 }  // namespace
+
+off_t HoleLengthAt(int fd, off_t position) {
+  const off_t data = ::lseek(fd, position, SEEK_DATA);
+  if (data >= 0) return data - position;
+  if (errno != ENXIO) return 0;
+  // No data after `position`: a hole up to the end, or `position` is at the end.
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || status.st_size <= position) return 0;
+  return status.st_size - position;
+}
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

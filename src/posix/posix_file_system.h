@@ -4,6 +4,8 @@
 // owner (safe_save.h).
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 
 #include "devices/file_system.h"
@@ -14,6 +16,10 @@ namespace krt {
 // Equal names when the letters a-z and the code page 437 letters with a case pair (ä/Ä, ö/Ö,
 // ü/Ü, é/É, ...) are taken as their capitals.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
+// How many NUL bytes the open file stores as nothing from `position` on (a hole of a sparse
+// file); 0 where data is, and where the file system cannot tell holes from data (a pipe).
+off_t HoleLengthAt(int fd, off_t position);
 
 class PosixFileSystem : public FileSystem {
  public:

@@ -5,6 +5,7 @@ the cards in khard, where those are installed."""
 import csv
 import os
 import re
+import resource
 import subprocess
 import shutil
 import tempfile
@@ -223,7 +224,9 @@ class ConvertTest(unittest.TestCase):
     def test_usage(self):
         d = self.directory
         r = run(d, "--help")
-        self.check("help", r.returncode == 0 and b"import --from vcard|csv" in r.stdout, r)
+        self.check("help", r.returncode == 0 and b"import --from vcard|csv|fritzbox" in r.stdout, r)
+        r = run(d, "--version", "x")
+        self.check("--version takes nothing more", r.returncode == 2, r)
         for arguments in (["export", "A.KRT"], ["import", "--from", "csv", "in.csv"],
                           ["export", "--to", "xml", "A.KRT"], ["export", "--to", "vcard", "--excel",
                                                                "A.KRT"], ["export", "--to", "xlsx", "--excel", "A.KRT"],
@@ -233,15 +236,117 @@ class ConvertTest(unittest.TestCase):
 
     def test_more_than_400(self):
         d = self.directory
-        rows = "".join(f"N{k},,,,\r\n" for k in range(1, 403))
+        rows = "".join(f"N{k},,,,\r\n" for k in range(1, 947))
         write_file(os.path.join(d, "big.csv"),
                    ("Name,Vorname,Strasse,PLZ/Ort,Telefon\r\n" + rows).encode())
-        r = run(d, "import", "--from", "csv", "big.csv", "-o", "BIG.KRT")
-        self.check("402 addresses: written, the rest skipped",
-                   r.returncode == 3 and b"402 Adressen" in r.stderr and b"ab Zeile 402" in r.stderr,
-                   r)
-        data = read_file(os.path.join(d, "BIG.KRT"))
-        self.check("first 400 kept", data.count(b"\r\n") == 2000 and data.endswith(b"N400\r\n\r\n\r\n\r\n\r\n"))
+        write_file(os.path.join(d, "ADRESSE2.KRT"), b"fremd")
+        r = run(d, "import", "--from", "csv", "big.csv", "-o", "ADRESSEN.KRT")
+        err = r.stderr.decode()
+        self.check("946 addresses: all written", r.returncode == 0, r)
+        # (file, addresses, first, last); ADRESSE2.KRT was there and is passed over.
+        for name, count, first, last in [("ADRESSEN.KRT", 400, 1, 400),
+                                         ("ADRESSE3.KRT", 400, 401, 800),
+                                         ("ADRESSE4.KRT", 146, 801, 946)]:
+            addresses = addresses_of(read_file(os.path.join(d, name)))
+            self.check(name + ": its addresses",
+                       [a[0] for a in addresses] == [f"N{k}" for k in range(first, last + 1)],
+                       (len(addresses), addresses[:1], addresses[-1:]))
+            self.check(name + ": named on stderr",
+                       f"{count} Adressen nach {name} geschrieben." in err, err)
+        self.check("a file that was there stays", read_file(os.path.join(d, "ADRESSE2.KRT")) == b"fremd")
+        r = run(d, "import", "--from", "csv", "big.csv", "-o", "-")
+        self.check("more than 400 to stdout: refused, nothing written",
+                   r.returncode == 1 and r.stdout == b"" and b"mehr als 400" in r.stderr, r)
+
+    def test_fritzbox_phone_book(self):
+        d = self.directory
+        write_file(os.path.join(d, "A.KRT"), KRT)
+        r = run(d, "export", "--to", "fritzbox", "A.KRT", "-o", "telefonbuch.xml")
+        err = r.stderr.decode()
+        self.check("export", r.returncode == 0 and "2 Kontakte nach telefonbuch.xml" in err, r)
+        self.check("street and town named as left out", "1 Adresse hat Strasse oder PLZ/Ort" in err,
+                   err)
+        book = ET.parse(os.path.join(d, "telefonbuch.xml")).getroot()
+        contacts = [(c.findtext("person/realName"),
+                     [(n.get("type"), n.get("prio"), n.text) for n in c.iter("number")])
+                    for c in book.iter("contact")]
+        self.check("the router's elements", book.tag == "phonebooks" and contacts == [
+            ("M\u00fcller, J\u00fcrgen", [("home", "1", "0211 445566")]),
+            ("Meier, Anna", [])], contacts)
+        r = run(d, "import", "--from", "fritzbox", "telefonbuch.xml", "-o", "ZURUECK.KRT")
+        self.check("import", r.returncode == 0, r)
+        self.check("names and numbers come back",
+                   addresses_of(read_file(os.path.join(d, "ZURUECK.KRT"))) ==
+                   [["M\u00fcller", "J\u00fcrgen", "", "", "0211 445566"],
+                    ["Meier", "Anna", "", "", ""]],
+                   addresses_of(read_file(os.path.join(d, "ZURUECK.KRT"))))
+        # Broken after 401 contacts: the first file is out, and named; exit 1.
+        contacts = "".join(f"<contact><person><realName>N{k}</realName></person></contact>\n"
+                           for k in range(1, 402))
+        write_file(os.path.join(d, "lang.xml"), ("<phonebooks><phonebook>\n" + contacts +
+                                                 "<contact>\n</phonebooks>").encode())
+        r = run(d, "import", "--from", "fritzbox", "lang.xml", "-o", "LANG.KRT")
+        err = r.stderr.decode()
+        self.check("broken late: exit 1", r.returncode == 1 and "lang.xml, Zeile 404: kein g" in err
+                   and "400 Adressen nach LANG.KRT geschrieben." in err, r)
+        self.check("broken late: the file before it stays",
+                   len(addresses_of(read_file(os.path.join(d, "LANG.KRT")))) == 400)
+        write_file(os.path.join(d, "kaputt.xml"), b"<phonebooks><contact></phonebooks>")
+        r = run(d, "import", "--from", "fritzbox", "kaputt.xml", "-o", "K.KRT")
+        self.check("broken XML: nothing written", r.returncode == 1 and
+                   b"kaputt.xml, Zeile 1: kein g\xc3\xbcltiges XML" in r.stderr
+                   and not os.path.exists(os.path.join(d, "K.KRT")), r)
+
+    def test_sparse_address_file_exports_within_bounded_memory(self):
+        d = self.directory
+        path = os.path.join(d, "LOCH.KRT")
+        write_file(path, KRT)
+        os.truncate(path, 20 << 30)  # a hole of 20 GB after the two addresses
+
+        def limit_memory():
+            resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
+
+        r = subprocess.run([TOOL, "export", "--to", "csv", "LOCH.KRT", "-o", "loch.csv"], cwd=d,
+                           capture_output=True, timeout=120, preexec_fn=limit_memory)
+        self.check("exported under a 1 GB limit", r.returncode == 0, r)
+        rows = read_file(os.path.join(d, "loch.csv")).split(b"\r\n")
+        # The hole reads as the program's own reader reads it: one more address, of NUL bytes.
+        self.check("the addresses before the hole", rows[1].startswith(b"M\xc3\xbcller,") and
+                   rows[2].startswith(b'"  Meier ",Anna') and len(rows) == 5, rows[:4])
+
+    def test_output_faults(self):
+        d = self.directory
+        write_file(os.path.join(d, "A.KRT"), KRT)
+        os.mkdir(os.path.join(d, "ordner"))
+        os.mkfifo(os.path.join(d, "rohr"))
+        r = run(d, "export", "--to", "csv", "A.KRT", "-o", "-")
+        self.check("-o - is standard output", r.returncode == 0 and r.stdout.startswith(b"Name,")
+                   and not os.path.exists(os.path.join(d, "-")), r)
+        r = run(d, "import", "--from", "csv", "-", "-o", "-", stdin=r.stdout)
+        self.check("import to standard output", r.returncode == 0 and r.stdout == KRT, r)
+        # (output, what the message must say): each refused, exit 1, and nothing made there.
+        for output, said in [("ordner", "ist ein Verzeichnis"), ("/dev/null", "ist ein Gerät"),
+                             ("rohr", "ist eine benannte Pipe (FIFO)")]:
+            r = run(d, "export", "--to", "vcard", "A.KRT", "-o", output, "--force")
+            self.check(output + " refused", r.returncode == 1 and said in r.stderr.decode(), r)
+        self.check("nothing left in the folder", os.listdir(os.path.join(d, "ordner")) == [])
+        with open("/dev/full", "wb") as full:
+            r = subprocess.run([TOOL, "export", "--to", "vcard", "A.KRT"], cwd=d, stdout=full,
+                               stderr=subprocess.PIPE, timeout=30)
+        self.check("a failed write names its cause", r.returncode == 1 and
+                   "Standardausgabe: kein Platz mehr" in r.stderr.decode(), r)
+        # One backup per file: the CSV's and the vCard's old contents both stay.
+        write_file(os.path.join(d, "liste.csv"), b"alte csv")
+        write_file(os.path.join(d, "liste.vcf"), b"alte vcf")
+        for form, name in (("csv", "liste.csv"), ("vcard", "liste.vcf")):
+            r = run(d, "export", "--to", form, "A.KRT", "-o", name, "--force")
+            self.check(name + " replaced", r.returncode == 0, r)
+        self.check("backups of both", (read_file(os.path.join(d, "liste.csv.BAK")),
+                                       read_file(os.path.join(d, "liste.vcf.BAK")))
+                   == (b"alte csv", b"alte vcf"))
+        r = run(d, "--version")
+        self.check("--version", r.returncode == 0 and
+                   re.fullmatch(rb"krt-convert \(K\.R\.T\.\) \d+\.\d+\.\d+\n", r.stdout), r)
 
     def test_imports_files_of_phones_and_mail_programs(self):
         d = self.directory
@@ -309,7 +414,53 @@ class ConvertTest(unittest.TestCase):
         self.check("warns naming the address",
                    'Adresse 2 ("=1+2"), Name "=1+2": eine Tabellenkalkulation liest das als Formel'
                    in err, err)
-        self.check("numbers with a sign are no formula", "+491711234567" not in err, err)
+        self.check("a number with a sign is no formula, but loses the sign",
+                   '"+491711234567": eine Tabellenkalkulation nimmt das + am Anfang' in err, err)
+        self.check("leading zero and date named", '"08912345678": eine Tabellenkalkulation '
+                   'liest das als Zahl und l\u00e4sst die f\u00fchrende Null weg' in err
+                   and 'PLZ/Ort "1/2": eine Tabellenkalkulation liest das als Datum' in err, err)
+        r = run(d, "export", "--to", "csv", "ADRESSEN.KRT", "-o", "plain.csv")
+        self.check("plain CSV: formulas only", r.returncode == 0 and "=1+2" in r.stderr.decode()
+                   and "08912345678" not in r.stderr.decode(), r)
+
+    def test_excel_csv_warns_of_every_cell_libreoffice_changes(self):
+        soffice = shutil.which("soffice") or shutil.which("libreoffice")
+        if soffice is None:
+            skip("LibreOffice is not installed (apt-get install libreoffice-calc-nogui)")
+        d = self.directory
+        # Texts an address may hold: some a spreadsheet shows as written, the rest it changes.
+        plain = ["M\u00fcller", "089 1234567", "0211-445566", "12345", "-5", "Weg 1/2",
+                 "80331 M\u00fcnchen"]
+        # LibreOffice keeps "+49 171 1234567"; Excel takes it for a formula.
+        changed = ["+49 171 1234567", "0891234567", "01067", " 0711", "-0171", "+491711234567", "1.000", "1e5",
+                   "1,000,000", "(123)", "1/2", "01.05", "1.5.", "1.5.24", "12/31/2024", "12:30",
+                   "8:05:59", "wahr", "50%", "=1+2"]
+        texts = plain + changed
+        rows = [[t, "", "", "", ""] for t in texts]
+        write_file(os.path.join(d, "ADRESSEN.KRT"), address_file(rows))
+        r = run(d, "export", "--to", "csv", "--excel", "ADRESSEN.KRT", "-o", "liste.csv")
+        err = r.stderr.decode()
+        self.check("written", r.returncode == 0, r)
+        warned = {t for t in texts if f'Name "{t}": eine Tabellenkalkulation' in err}
+        self.check("texts shown as written are not named", not warned & set(plain), err)
+        self.check("every text that changes is named", warned == set(changed),
+                   set(changed) - warned)
+        # LibreOffice opens the file as a German and as an American user would; whatever it
+        # shows other than the text must have been named.
+        for language in ("1031", "1033"):
+            out = os.path.join(d, "out" + language)
+            r = subprocess.run([soffice, "--headless", "--norestore",
+                                "-env:UserInstallation=file://" + os.path.join(d, "profile"),
+                                "--infilter=Text - txt - csv (StarCalc):59,34,76,1,,"
+                                + language, "--convert-to",
+                                "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out,
+                                "liste.csv"], cwd=d, capture_output=True, timeout=240,
+                               env=dict(os.environ, HOME=d))
+            with open(os.path.join(out, "liste.csv"), newline="", encoding="utf-8") as f:
+                shown = [row[0] for row in list(csv.reader(f))[1:]]
+            self.check(language + ": LibreOffice opened it", len(shown) == len(texts), (r, shown))
+            missed = [(t, s) for t, s in zip(texts, shown) if s != t and t not in warned]
+            self.check(language + ": every change named", not missed, missed)
 
     def test_vcard_export_in_khard(self):
         d = self.directory

@@ -1,13 +1,18 @@
 #include "krt_convert/convert_command.h"
 
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <ostream>
 
 #include "book/address_file.h"
+#include "krt_convert/address_series.h"
 #include "krt_convert/csv.h"
 #include "krt_convert/files.h"
+#include "krt_convert/import_stream.h"
 #include "krt_convert/imported_address.h"
+#include "krt_convert/phone_book.h"
+#include "krt_convert/spreadsheet_cells.h"
 #include "krt_convert/unicode_text.h"
 #include "krt_convert/vcard.h"
 #include "krt_convert/xlsx.h"
@@ -20,7 +25,9 @@ const char* const kHelpText =
   krt-convert export --to vcard ADRESSEN.KRT [-o KONTAKTE.VCF] [--force]
   krt-convert export --to xlsx ADRESSEN.KRT -o LISTE.XLSX [--force]
   krt-convert export --to csv [--excel] ADRESSEN.KRT [-o LISTE.CSV] [--force]
-  krt-convert import --from vcard|csv EINGABE -o NEU.KRT [--force]
+  krt-convert export --to fritzbox ADRESSEN.KRT [-o TELEFONBUCH.XML] [--force]
+  krt-convert import --from vcard|csv|fritzbox EINGABE -o NEU.KRT [--force]
+  krt-convert --version
 export vcard: vCard 4.0 (UTF-8, CRLF, gefaltet nach 75 Byte). Jede Karte hat
   eine UID aus Dateiname und Adresse (gleich bei jedem Export derselben Datei).
   N und FN aus Name und Vorname, ADR aus Strasse und PLZ/Ort (eine führende 4-
@@ -32,8 +39,12 @@ export xlsx: Tabelle für LibreOffice und Excel; jede Zelle ist Text, so bleiben
 export csv: RFC 4180, UTF-8, Kopfzeile Name,Vorname,Strasse,PLZ/Ort,Telefon;
   --excel: mit Semikolon und Byte-Order-Mark. Ohne -o auf die Standardausgabe.
   Eine Tabellenkalkulation deutet CSV-Felder: 0891234 verliert die Null,
-  +49171 das +, 1/2 wird ein Datum, =1+2 eine Formel. Texte, die mit = oder
-  mit +, -, @ und keiner Ziffer beginnen, werden deshalb gemeldet.
+  +49171 das +, 1/2 und 01.05 werden ein Datum, =1+2 eine Formel. Gemeldet
+  werden Formeln (Texte, die mit = oder mit +, -, @ und keiner Ziffer
+  beginnen), mit --excel jedes Feld, das eine Tabellenkalkulation ändert.
+export fritzbox: Telefonbuch der FRITZ!Box (XML, wie ihr eigener Export): je
+  Adresse ein Kontakt mit realName "Name, Vorname" und Telefon als Nummer
+  (type="home", prio="1"). Strasse und PLZ/Ort hat das Telefonbuch nicht.
 import vcard: 2.1, 3.0 und 4.0, mehrere Karten, Faltung, quoted-printable,
   jeder Zeichensatz, den iconv kennt. Name ist der Familienname aus N, sonst
   das letzte Wort von FN (die Wörter davor werden Vorname; gemeldet), sonst FN
@@ -53,17 +64,26 @@ import csv: Spalten nach ihrem Namen in der Kopfzeile, in beliebiger Folge,
   oder ohne Byte-Order-Mark; was kein gültiges UTF-8 ist, gilt als
   windows-1252. Beide Formate werden auch als UTF-16 gelesen, mit oder ohne
   Byte-Order-Mark.
+import fritzbox: Telefonbuch der FRITZ!Box (Export der Weboberfläche oder
+  selbst geschrieben): realName "Familienname, Vorname" wird Name und Vorname,
+  ein anderer wie FN geteilt; Telefon die Nummer mit prio="1", sonst die erste,
+  die kein Fax ist.
 Beim Import wird jeder Text in Codepage 437 umgesetzt und auf 30 Zeichen
   gekürzt; fehlende Buchstaben werden ihr Grundbuchstabe (aus ř wird r),
   andere fehlende Zeichen '?', Zeilenumbrüche und Steuerzeichen Leerzeichen,
-  und jede so geänderte Adresse wird genannt. Einträge ohne Name, Vorname,
-  Strasse, PLZ/Ort und Telefon (etwa nur mit E-Mail) werden nicht
-  übernommen und gezählt. Von mehr als 400 Adressen werden die ersten 400
-  geschrieben. EINGABE - ist die Standardeingabe.
+  und jede so geänderte Adresse wird genannt. Einträge ohne Name,
+  Vorname, Strasse, PLZ/Ort und Telefon (etwa nur mit E-Mail) werden nicht
+  übernommen und gezählt. Eine Adressdatei fasst 400 Adressen: die ersten 400
+  kommen in NEU.KRT, jede weitere 400 in eine Datei daneben (NEU2.KRT,
+  NEU3.KRT; ADRESSE2.KRT zu ADRESSEN.KRT), jede wird genannt. EINGABE - ist
+  die Standardeingabe, -o - die Standardausgabe.
 Eine vorhandene Ausgabedatei wird nur mit --force ersetzt; die alte bleibt als
-  NAME.BAK. Meldungen kommen auf stderr. Exit-Status: 0 erledigt, 1 Fehler in
-  Eingabe oder Datei (dann ist nichts geschrieben), 2 falscher Aufruf,
-  3 geschrieben, aber Zeilen, Karten oder Adressen übersprungen (gemeldet).
+  NAME.BAK bei NAME.KRT, sonst als NAME.ENDUNG.BAK (liste.csv.BAK). Ein
+  Verzeichnis, Gerät oder FIFO als Ausgabe wird abgelehnt. Meldungen kommen auf
+  stderr. Exit-Status: 0 erledigt, 1 Fehler in Eingabe oder Datei (dann ist
+  nichts geschrieben; kommt er erst nach 400 Adressen, bleiben die Dateien
+  davor und werden genannt), 2 falscher Aufruf, 3 geschrieben, aber Zeilen,
+  Karten oder Tabellenzeilen übersprungen (gemeldet).
 )";
 
 namespace {
@@ -71,9 +91,11 @@ namespace {
 std::variant<Format, UsageError> FormatByName(const std::string& name, Command command) {
   if (name == "vcard") return Format::kVcard;
   if (name == "csv") return Format::kCsv;
+  if (name == "fritzbox") return Format::kPhoneBook;
   if (name == "xlsx" && command == Command::kExport) return Format::kXlsx;
   return UsageError{"unbekanntes Format \"" + name + "\" (" +
-                    (command == Command::kExport ? "vcard, csv oder xlsx" : "vcard oder csv") +
+                    (command == Command::kExport ? "vcard, csv, xlsx oder fritzbox"
+                                                 : "vcard, csv oder fritzbox") +
                     ")"};
 }
 
@@ -83,6 +105,10 @@ bool IsProgramFileName(const std::string& path) {
   const std::string name = Utf8ToCp437(path.substr(path.rfind('/') + 1));
   const auto dot = name.rfind('.');
   return dot != std::string::npos && dot > 0 && dot <= 8 && AsciiUpper(name.substr(dot)) == ".KRT";
+}
+
+bool IsStandardOutput(const std::string& output) {
+  return output.empty() || output == "-";
 }
 
 // "1 Adresse", "2 Adressen".
@@ -115,25 +141,40 @@ std::optional<std::string> Render(const Options& options, const AddressTable& ta
       return std::nullopt;
     }
     case Format::kCsv:
-      for (const auto& warning : FormulaWarnings(table)) Say(err, warning);
+      // Plain CSV goes to other programs too, for which only a formula is a danger; the
+      // --excel CSV is for opening in a spreadsheet, which changes far more.
+      for (const auto& warning : SpreadsheetWarnings(
+               table, options.excel ? CellChanges::kAll : CellChanges::kFormulasOnly)) {
+        Say(err, warning);
+      }
       result = ExportCsv(table, options.excel ? CsvStyle::kExcel : CsvStyle::kPlain);
       what = Count(table.recordCount, "Adresse", "Adressen");
       return std::nullopt;
     case Format::kXlsx:
       what = Count(table.recordCount, "Adresse", "Adressen");
       return ExportXlsx(table, result);
+    case Format::kPhoneBook: {
+      PhoneBookExport phoneBook = ExportPhoneBook(table);
+      for (const auto& note : phoneBook.notes) Say(err, note);
+      result = std::move(phoneBook.bytes);
+      what = Count(phoneBook.contactCount, "Kontakt", "Kontakte");
+      return std::nullopt;
+    }
   }
   return std::nullopt;
 }
 
 int Export(const Options& options, std::ostream& out, std::ostream& err) {
-  std::string bytes;
-  if (auto failure = ReadInput(options.input, bytes)) {
+  // The program's own reader: it keeps no more than the table holds, whatever the file's size.
+  AddressFileReader reader;
+  if (auto failure = ReadInputInChunks(
+          options.input, [&reader](std::string_view chunk) { return reader.Feed(chunk); },
+          AddressFileReader::kNulRunNeeded)) {
     Say(err, *failure);
     return kFailed;
   }
   AddressTable table;
-  if (ReadAddressFile(bytes, table).truncated) {
+  if (reader.Finish(table).truncated) {
     Say(err, InputName(options) +
                  " enthält mehr als 400 Adressen; nur die ersten 400 werden übertragen.");
   }
@@ -143,9 +184,12 @@ int Export(const Options& options, std::ostream& out, std::ostream& err) {
     Say(err, *failure);
     return kFailed;
   }
-  if (options.output.empty()) {
-    out << result << std::flush;
-    return out ? kSuccess : kFailed;
+  if (IsStandardOutput(options.output)) {
+    if (auto failure = WriteStandardOutput(out, result)) {
+      Say(err, *failure);
+      return kFailed;
+    }
+    return kSuccess;
   }
   if (auto failure = WriteOutput(options.output, result, options.force)) {
     Say(err, *failure);
@@ -155,60 +199,118 @@ int Export(const Options& options, std::ostream& out, std::ostream& err) {
   return kSuccess;
 }
 
-// Everything the import left out or changed, each on a line of its own.
-void Report(const Options& options, const ParsedInput& parsed, const ImportOutcome& outcome,
-            std::ostream& err) {
-  for (const auto* messages : {&parsed.skipped, &parsed.notices}) {
-    for (const auto& message : *messages) {
-      Say(err,
-          InputName(options) + ", Zeile " + std::to_string(message.line) + ": " + message.message);
-    }
+void ReportWritten(const Options& options, const AddressFileSeries& series, std::ostream& err) {
+  for (const auto& file : series.Written()) {
+    Say(err, Count(file.addressCount, "Adresse", "Adressen") +
+                 (IsStandardOutput(file.path) ? " auf die Standardausgabe" : " nach " + file.path) +
+                 " geschrieben.");
   }
-  for (const auto& note : outcome.notes) Say(err, note);
-  if (outcome.leftOut > 0) {
-    Say(err, Count(outcome.leftOut, "Eintrag", "Einträge") +
-                 " ohne Name, Vorname, Strasse, PLZ/Ort und Telefon (etwa nur mit E-Mail) nicht "
-                 "übernommen.");
+  if (series.Written().size() > 1) {
+    Say(err, "eine Adressdatei fasst 400 Adressen; alle " + std::to_string(series.AddressCount()) +
+                 " stehen in den " + std::to_string(series.Written().size()) + " Dateien oben.");
   }
-  if (outcome.firstUnwrittenLine > 0) {
-    Say(err, "die Eingabe enthält " + std::to_string(outcome.addressCount) +
-                 " Adressen; nur die ersten 400 werden geschrieben, die übrigen ab Zeile " +
-                 std::to_string(outcome.firstUnwrittenLine) + " nicht.");
-  }
-}
-
-int Import(const Options& options, std::ostream& err) {
-  std::string bytes;
-  if (auto failure = ReadInput(options.input, bytes)) {
-    Say(err, *failure + "; nichts geschrieben.");
-    return kFailed;
-  }
-  const ParsedInput parsed = options.format == Format::kVcard ? ParseVcard(bytes) : ParseCsv(bytes);
-  if (parsed.error) {
-    Say(err, InputName(options) + ", Zeile " + std::to_string(parsed.error->line) + ": " +
-                 parsed.error->message + "; nichts geschrieben.");
-    return kFailed;
-  }
-  AddressTable table;
-  const ImportOutcome outcome = FitAddresses(parsed.addresses, table);
-  Report(options, parsed, outcome, err);
-  if (table.recordCount == 0) {
-    Say(err, "keine Adresse zu übernehmen; nichts geschrieben.");
-    return kFailed;
-  }
-  if (auto failure = WriteOutput(options.output, WriteAddressFile(table), options.force)) {
-    Say(err, *failure + "; nichts geschrieben.");
-    return kFailed;
-  }
-  Say(err, Count(table.recordCount, "Adresse", "Adressen") + " nach " + options.output +
-               " geschrieben.");
-  if (!IsProgramFileName(options.output)) {
+  if (!IsStandardOutput(options.output) && !IsProgramFileName(options.output)) {
     Say(err,
         "Hinweis: K.R.T. lädt nur Dateien NAME.KRT mit höchstens 8 Zeichen vor .KRT aus "
         "seinem Arbeitsverzeichnis.");
   }
-  const bool skippedSome = !parsed.skipped.empty() || outcome.firstUnwrittenLine > 0;
-  return skippedSome ? kSkippedSome : kSuccess;
+}
+
+std::unique_ptr<ImportStream> StreamFor(Format format, ImportEvents events) {
+  switch (format) {
+    case Format::kVcard:
+      return VcardStream(std::move(events));
+    case Format::kPhoneBook:
+      return PhoneBookStream(std::move(events));
+    case Format::kCsv:
+    case Format::kXlsx:
+      break;
+  }
+  return CsvStream(std::move(events));
+}
+
+// One import: addresses fitted and written as they come, messages said as they come.
+class ImportRun {
+ public:
+  ImportRun(const Options& options, std::ostream& out, std::ostream& err)
+      : options_(options), err_(err), series_(options.output, options.force, out) {}
+
+  int Run() {
+    auto stream = StreamFor(options_.format, Events());
+    const auto readFailure = ReadInputInChunks(
+        options_.input, [&](std::string_view chunk) { return !failure_ && stream->Feed(chunk); });
+    if (readFailure) return Fail(*readFailure);
+    if (failure_) return Fail(*failure_);
+    if (auto error = stream->Finish()) {
+      return Fail(InputName(options_) + ", Zeile " + std::to_string(error->line) + ": " +
+                  error->message);
+    }
+    if (failure_) return Fail(*failure_);
+    if (leftOut_ > 0) {
+      Say(err_, Count(leftOut_, "Eintrag", "Einträge") +
+                    " ohne Name, Vorname, Strasse, PLZ/Ort und Telefon (etwa nur mit E-Mail) "
+                    "nicht übernommen.");
+    }
+    if (series_.AddressCount() == 0) return Fail("keine Adresse zu übernehmen");
+    if (auto failure = series_.Finish()) return Fail(*failure);
+    ReportWritten(options_, series_, err_);
+    return skippedSome_ ? kSkippedSome : kSuccess;
+  }
+
+ private:
+  ImportEvents Events() {
+    return ImportEvents{
+        [this](ImportedAddress address) { Take(address); },
+        [this](const InputError& skipped) {
+          skippedSome_ = true;
+          SayAt(skipped);
+        },
+        [this](const InputError& notice) { SayAt(notice); },
+    };
+  }
+
+  void SayAt(const InputError& message) {
+    Say(err_,
+        InputName(options_) + ", Zeile " + std::to_string(message.line) + ": " + message.message);
+  }
+
+  void Take(const ImportedAddress& address) {
+    if (failure_) return;
+    const std::optional<FittedAddress> fitted = FitAddress(address);
+    if (!fitted) {
+      ++leftOut_;
+      return;
+    }
+    if (!fitted->changes.empty()) {
+      Say(err_, ChangeNote(*fitted, series_.AddressCount() + 1, address.line));
+    }
+    failure_ = series_.Add(*fitted);
+  }
+
+  int Fail(const std::string& message) {
+    if (series_.Written().empty()) {
+      Say(err_, message + "; nichts geschrieben.");
+      return kFailed;
+    }
+    // A failure after 400 addresses: the files written before it stay, and are named.
+    Say(err_, message + ".");
+    if (message.find("geschrieben sind nur") == std::string::npos) {
+      Say(err_, "geschrieben sind nur die Adressen davor:");
+      ReportWritten(options_, series_, err_);
+    }
+    return kFailed;
+  }
+
+  const Options& options_;
+  std::ostream& err_;
+  AddressFileSeries series_;
+  std::optional<std::string> failure_;
+  int leftOut_ = 0;
+  bool skippedSome_ = false;
+};
+
+int Import(const Options& options, std::ostream& out, std::ostream& err) {
+  return ImportRun(options, out, err).Run();
 }
 
 }  // namespace
@@ -218,6 +320,11 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   if (arguments.empty()) return UsageError{"export, import oder --help fehlt"};
   const std::string& command = arguments[0];
   if (command == "--help" || command == "-h" || command == "help") return options;
+  if (command == "--version") {
+    if (arguments.size() > 1) return UsageError{"--version nimmt keine weiteren Argumente"};
+    options.command = Command::kVersion;
+    return options;
+  }
   if (command != "export" && command != "import") {
     return UsageError{"unbekannter Befehl \"" + command + "\" (export oder import)"};
   }
@@ -287,7 +394,10 @@ int RunConvert(const std::vector<std::string>& arguments, std::ostream& out, std
     case Command::kExport:
       return Export(options, out, err);
     case Command::kImport:
-      return Import(options, err);
+      return Import(options, out, err);
+    case Command::kVersion:
+      out << "krt-convert (K.R.T.) " KRT_VERSION "\n";
+      return kSuccess;
   }
   return kFailed;
 }

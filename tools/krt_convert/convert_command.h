@@ -9,8 +9,8 @@
 
 namespace krt::convert {
 
-enum class Command { kHelp, kExport, kImport };
-enum class Format { kVcard, kCsv, kXlsx };
+enum class Command { kHelp, kVersion, kExport, kImport };
+enum class Format { kVcard, kCsv, kXlsx, kPhoneBook };
 
 struct Options {
   Command command = Command::kHelp;
@@ -18,7 +18,7 @@ struct Options {
   bool excel = false;
   bool force = false;
   std::string input;
-  std::string output;  // empty: standard output (export only)
+  std::string output;  // empty or "-": standard output
 };
 
 // What is wrong with the arguments, for the user.
@@ -28,8 +28,8 @@ struct UsageError {
 
 std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>& arguments);
 
-// Exit status of a run. kSkippedSome: the import wrote its file, but left out lines, cards or
-// rows it could not read, or addresses beyond the 400th; the messages name them.
+// Exit status of a run. kSkippedSome: the import wrote its files, but left out lines, cards or
+// rows it could not read; the messages name them.
 enum ExitStatus { kSuccess = 0, kFailed = 1, kWrongUsage = 2, kSkippedSome = 3 };
 
 // Runs the command; data goes to `out`, messages to `err`.

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "krt_convert/spreadsheet_cells.h"
 #include "krt_convert/unicode_text.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
@@ -31,13 +32,6 @@ void AppendField(std::string& out, std::string_view utf8, char separator) {
     out += c;
   }
   out += '"';
-}
-
-bool StartsFormula(std::string_view text) {
-  if (text.empty()) return false;
-  if (text[0] == '=') return true;
-  const bool sign = text[0] == '+' || text[0] == '-' || text[0] == '@';
-  return sign && text.size() > 1 && !std::isdigit(static_cast<unsigned char>(text[1]));
 }
 
 // ---- Reading: rows and fields ----
@@ -588,20 +582,7 @@ std::string ExportCsv(const AddressTable& table, CsvStyle style) {
 }
 
 std::vector<std::string> FormulaWarnings(const AddressTable& table) {
-  std::vector<std::string> warnings;
-  for (int record = 1; record <= table.recordCount; ++record) {
-    const AddressTable::Texts address = table.Address(record);
-    for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-      const std::string& text = address[k];
-      if (!StartsFormula(text)) continue;
-      warnings.push_back("Adresse " + std::to_string(record) + " (\"" +
-                         Cp437ToUtf8(address[AddressTable::kSurname]) + "\"), " +
-                         std::string(kFieldNames[k]) + " \"" + Cp437ToUtf8(text) +
-                         "\": eine Tabellenkalkulation liest das als Formel (--to xlsx "
-                         "schreibt es als Text)");
-    }
-  }
-  return warnings;
+  return SpreadsheetWarnings(table, CellChanges::kFormulasOnly);
 }
 
 ParsedInput ParseCsv(std::string_view bytes) {

@@ -20,7 +20,7 @@ enum class CsvStyle { kPlain, kExcel };
 std::string ExportCsv(const AddressTable& table, CsvStyle style);
 
 // One line per text that a spreadsheet opening the CSV would take for a formula: it begins
-// with '=', or with '+', '-' or '@' and a character other than a digit.
+// with '=', or with '+', '-' or '@' and a character other than a digit (spreadsheet_cells.h).
 std::vector<std::string> FormulaWarnings(const AddressTable& table);
 
 // Columns are found by the names in the header, in any order; case, blanks, punctuation and

@@ -387,17 +387,37 @@ FittedText FitText(std::u32string_view text) {
   return fitted;
 }
 
+std::optional<FittedAddress> FitAddress(const ImportedAddress& address) {
+  std::array<FittedText, AddressTable::kFieldsPerAddress> fitted;
+  bool blank = true;
+  for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
+    fitted[k] = FitText(address.fields[k]);
+    blank = blank && IsBlank(fitted[k].bytes);
+  }
+  if (blank) return std::nullopt;
+  FittedAddress result;
+  const auto add = [&result](const std::string& change) {
+    result.changes += (result.changes.empty() ? "" : "; ") + change;
+  };
+  for (const std::string& note : address.notes) add(note);
+  for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
+    result.texts[k] = std::move(fitted[k].bytes);
+    if (fitted[k].Changed()) add(std::string(kFieldNames[k]) + ": " + Describe(fitted[k]));
+  }
+  return result;
+}
+
+std::string ChangeNote(const FittedAddress& address, int number, int line) {
+  return "Adresse " + std::to_string(number) + " (Zeile " + std::to_string(line) + ", \"" +
+         Cp437ToUtf8(address.texts[AddressTable::kSurname]) + "\"): " + address.changes;
+}
+
 ImportOutcome FitAddresses(const std::vector<ImportedAddress>& addresses, AddressTable& table) {
   ImportOutcome outcome;
   table.ResetTable();
   for (const auto& address : addresses) {
-    std::array<FittedText, AddressTable::kFieldsPerAddress> fitted;
-    bool blank = true;
-    for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-      fitted[k] = FitText(address.fields[k]);
-      blank = blank && IsBlank(fitted[k].bytes);
-    }
-    if (blank) {
+    const std::optional<FittedAddress> fitted = FitAddress(address);
+    if (!fitted) {
       ++outcome.leftOut;
       continue;
     }
@@ -406,20 +426,12 @@ ImportOutcome FitAddresses(const std::vector<ImportedAddress>& addresses, Addres
       if (outcome.firstUnwrittenLine == 0) outcome.firstUnwrittenLine = address.line;
       continue;
     }
-    std::string changes;
-    const auto add = [&changes](const std::string& change) {
-      changes += (changes.empty() ? "" : "; ") + change;
-    };
-    for (const std::string& note : address.notes) add(note);
     for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-      table.SetText(table.recordCount, k, fitted[k].bytes);
-      if (fitted[k].Changed()) add(std::string(kFieldNames[k]) + ": " + Describe(fitted[k]));
+      table.SetText(table.recordCount, k, fitted->texts[k]);
     }
-    if (changes.empty()) continue;
-    const std::string surname =
-        Cp437ToUtf8(table.Address(table.recordCount)[AddressTable::kSurname]);
-    outcome.notes.push_back("Adresse " + std::to_string(table.recordCount) + " (Zeile " +
-                            std::to_string(address.line) + ", \"" + surname + "\"): " + changes);
+    if (!fitted->changes.empty()) {
+      outcome.notes.push_back(ChangeNote(*fitted, table.recordCount, address.line));
+    }
   }
   return outcome;
 }

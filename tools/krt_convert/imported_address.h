@@ -86,6 +86,20 @@ struct FittedText {
 
 FittedText FitText(std::u32string_view text);
 
+// One address as the table takes it: five code page 437 texts of at most 30 bytes, and what
+// fitting changed ("Name: gekürzt; Telefon: ..."), empty when nothing.
+struct FittedAddress {
+  std::array<std::string, AddressTable::kFieldsPerAddress> texts;
+  std::string changes;
+};
+
+// Nothing for an address with nothing but blanks, which is left out.
+std::optional<FittedAddress> FitAddress(const ImportedAddress& address);
+
+// The line that names a changed address: its number among those written, where it begins in
+// the input, its surname and the changes.
+std::string ChangeNote(const FittedAddress& address, int number, int line);
+
 struct ImportOutcome {
   int addressCount = 0;            // in the input, not counting those left out
   int leftOut = 0;                 // with no name, street, place or phone: not written

@@ -123,10 +123,10 @@ struct PhysicalLine {
 };
 
 // CR LF, LF and CR all end a line.
-std::vector<PhysicalLine> SplitLines(std::string_view bytes) {
+std::vector<PhysicalLine> SplitLines(std::string_view bytes, int firstLine) {
   std::vector<PhysicalLine> lines;
   std::size_t start = 0;
-  int number = 1;
+  int number = firstLine;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] != '\r' && bytes[i] != '\n') continue;
     lines.push_back({bytes.substr(start, i - start), number++});
@@ -372,7 +372,7 @@ ImportedAddress ToAddress(Card card) {
 
 class VcardReader {
  public:
-  explicit VcardReader(std::string_view bytes) : lines_(SplitLines(bytes)) {}
+  VcardReader(std::string_view bytes, int firstLine) : lines_(SplitLines(bytes, firstLine)) {}
 
   ParsedInput Read() {
     while (next_ < lines_.size()) ReadLogicalLine();
@@ -587,11 +587,11 @@ VcardExport ExportVcard(const AddressTable& table, std::string_view source) {
   return result;
 }
 
-ParsedInput ParseVcard(std::string_view input) {
+ParsedInput ParseVcard(std::string_view input, int firstLine) {
   const std::string utf8 = Utf16ToUtf8(std::string(input));
   std::string_view bytes = utf8;
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  return VcardReader(bytes).Read();
+  return VcardReader(bytes, firstLine).Read();
 }
 
 }  // namespace krt::convert

@@ -28,7 +28,9 @@ VcardExport ExportVcard(const AddressTable& table, std::string_view source);
 // that are no property, lines outside the cards, unfinished cards and cards in a character set
 // that cannot be read are skipped and named. The file may also be UTF-16, with or without a
 // byte-order mark.
-ParsedInput ParseVcard(std::string_view bytes);
+// `firstLine`: the number of the input's first line, where the bytes are a part of a longer
+// input.
+ParsedInput ParseVcard(std::string_view bytes, int firstLine = 1);
 
 // The leading 4- or 5-digit postcode of a "PLZ/Ort" text (after any blanks) and the rest after
 // the blank that follows it; no postcode, and the whole text as the town, when there is no
