@@ -75,6 +75,7 @@ windows:
 	@scripts/install-deps.sh windows
 	@$(WINDOWS_CONFIGURE) $(WINDOWS_FRESH_OPTIONS) >/dev/null
 	@cmake --build build-windows -j $(JOBS) --target krt
+	@scripts/package-windows.sh build-windows
 
 test-windows: windows
 	@$(WINDOWS_CONFIGURE) -DKRT_TESTS=ON >/dev/null

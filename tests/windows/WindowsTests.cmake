@@ -22,3 +22,18 @@ if(Python3_FOUND)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/architecture/check_includes.py
                    ${CMAKE_BINARY_DIR}/layers.txt ${CMAKE_SOURCE_DIR})
 endif()
+
+# Reads the screen of a running krt.exe from its console buffer, glyphs and colours.
+add_executable(console_reader windows/console_reader.cpp)
+target_compile_options(console_reader PRIVATE -municode)
+target_link_options(console_reader PRIVATE -municode -static)
+
+# krt.exe in a wine console in tmux, compared with the unit tests' picture files.
+if(Python3_FOUND)
+  set(version_name krt-${PROJECT_VERSION}-win64)
+  add_test(NAME e2e.test_windows
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_windows.py)
+  set_tests_properties(e2e.test_windows PROPERTIES
+    ENVIRONMENT "KRT_WINDOWS_PROGRAM=$<TARGET_FILE:krt>;KRT_CONSOLE_READER=$<TARGET_FILE:console_reader>;KRT_WINEPREFIX=${KRT_WINEPREFIX};KRT_WINE_RUN=${CMAKE_SOURCE_DIR}/scripts/wine-run.sh;KRT_WINDOWS_MSI=${CMAKE_BINARY_DIR}/${version_name}.msi"
+    TIMEOUT 900 LABELS e2e SKIP_RETURN_CODE 77)
+endif()
