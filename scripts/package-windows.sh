@@ -22,8 +22,9 @@ windows_text() {
   sed 's/$/\r/'
 }
 
+# Without their symbols, which only a debugger wants.
 for program in "${programs[@]}"; do
-  cp "$build/$program" "$stage/"
+  x86_64-w64-mingw32-strip -o "$stage/$program" "$build/$program"
 done
 windows_text < "$source/packaging/windows/README.TXT" > "$stage/README.TXT"
 windows_text < "$source/packaging/copyright" > "$stage/COPYRIGHT.TXT"
