@@ -239,6 +239,22 @@ class WindowsTest(unittest.TestCase):
               "RETTUNG.KRT holds the address typed")
 
 
+class WindowsCommandLineTest(unittest.TestCase):
+    def setUp(self):
+        if not (PROGRAM and PREFIX):
+            self.skipTest("no Windows build to test (make test-windows)")
+
+    def test_answers_help_version_and_a_wrong_argument_as_on_linux(self):
+        cases = [("--help", 0, "Aufruf: krt [--help | --version]", "stdout"),
+                 ("--version", 0, "krt (K.R.T.) 3.3", "stdout"),
+                 ("--bunt", 2, 'krt: unbekanntes Argument "--bunt"', "stderr")]
+        for argument, status, text, stream in cases:
+            with self.subTest(argument):
+                result = wine(PROGRAM, argument)
+                self.assertEqual(result.returncode, status)
+                self.assertIn(text, getattr(result, stream).decode("utf-8"))
+
+
 ENVIRONMENT_KEY = r"HKLM\System\CurrentControlSet\Control\Session Manager\Environment"
 INSTALL_DIR = "C:\\Program Files\\KRT\\"
 
