@@ -4,6 +4,7 @@
 // a file: 25 rows of glyphs in UTF-8, then 25 rows of attributes, two hex digits per cell.
 // Usage: console_reader.exe PROGRAM.exe OUTPUT_FILE
 #include <windows.h>
+// Needs the types of windows.h.
 #include <tlhelp32.h>
 
 #include <array>
@@ -44,9 +45,9 @@ int wmain(int argc, wchar_t** argv) {
   if (process == 0) return 3;
   FreeConsole();
   if (!AttachConsole(process)) return 4;
-  const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    0, nullptr);
+  const HANDLE screen =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   if (screen == INVALID_HANDLE_VALUE) return 5;
   std::array<CHAR_INFO, kColumns * kRows> cells{};
   SMALL_RECT region{0, 0, kColumns - 1, kRows - 1};
