@@ -9,7 +9,8 @@ MAKEFLAGS += --no-print-directory
 # in the same directory, and later runs keep them.
 FRESH_BUILD_OPTIONS = $(if $(wildcard build/CMakeCache.txt),,-DKRT_TESTS=OFF -DKRT_BENCH=OFF)
 
-.PHONY: all program everything run test asan fuzz bench install uninstall deb format clean
+.PHONY: all program everything run test asan fuzz bench install uninstall deb windows test-windows
+.PHONY: format clean
 
 all: program
 
@@ -65,8 +66,24 @@ deb:
 	@cd build-deb && cpack -G DEB >/dev/null
 	@scripts/check-deb.sh build-deb/krt_*.deb
 
+# Windows: krt.exe cross-compiled with mingw-w64 and linked statically, packed as
+# build-windows/krt-VERSION-win64.zip and .msi; test-windows runs the tests under wine.
+WINDOWS_CONFIGURE = cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	-DCMAKE_BUILD_TYPE=Release -DKRT_BENCH=OFF
+WINDOWS_FRESH_OPTIONS = $(if $(wildcard build-windows/CMakeCache.txt),,-DKRT_TESTS=OFF)
+windows:
+	@scripts/install-deps.sh windows
+	@$(WINDOWS_CONFIGURE) $(WINDOWS_FRESH_OPTIONS) >/dev/null
+	@cmake --build build-windows -j $(JOBS) --target krt
+	@scripts/package-windows.sh build-windows
+
+test-windows: windows
+	@$(WINDOWS_CONFIGURE) -DKRT_TESTS=ON >/dev/null
+	@cmake --build build-windows -j $(JOBS)
+	@scripts/run-ctest.sh build-windows $(JOBS)
+
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf build build-asan build-fuzz build-deb
+	@rm -rf build build-asan build-fuzz build-deb build-windows

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that one task of K.R.T. needs, and only those that are missing.
-# Usage: install-deps.sh run|test|fuzz|deb
+# Usage: install-deps.sh run|test|fuzz|deb|windows
 #   run   build and start the program: a compiler, cmake, ncurses, libxlsxwriter, expat
 #   test  the tests too: GoogleTest, Google Benchmark, valgrind, tmux, python3, locales, groff
 #         and (when it can be had) CUPS for the printing test
 #   fuzz  the tests' set-up plus clang with libFuzzer
 #   deb   building and checking the Debian package: dpkg-dev, file, lintian, groff
+#   windows  the Windows programs and their tests: mingw-w64 g++, wine, wixl (msitools), zip,
+#         groff, GoogleTest's sources, tmux and python3
 # Prints what it installs as it goes. Without root or sudo it prints the command to run instead.
 set -euo pipefail
 
@@ -61,8 +63,22 @@ case $task in
     want_cmd lintian lintian
     want_cmd groff groff
     ;;
+  windows)
+    want_cmd cmake cmake
+    want_cmd make make
+    want g++-mingw-w64-x86-64-posix
+    want libz-mingw-w64-dev
+    want_cmd wine wine
+    want wine64
+    want_cmd wixl wixl
+    want_cmd zip zip
+    want_cmd groff groff
+    want googletest
+    want_cmd tmux tmux
+    want_cmd python3 python3
+    ;;
   *)
-    echo "usage: $0 run|test|fuzz|deb" >&2
+    echo "usage: $0 run|test|fuzz|deb|windows" >&2
     exit 2
     ;;
 esac

@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
 
+#include "command_line.h"
 #include "files/rescue.h"
 #include "posix/posix_file_system.h"
 #include "posix/posix_printer_ports.h"
@@ -18,8 +18,6 @@
 #include "terminal/terminal_console.h"
 
 namespace {
-
-constexpr const char* kUsage = "Aufruf: krt [--help | --version]\n";
 
 constexpr const char* kHelp =
     "K.R.T., die Adressverwaltung: bis zu 400 Adressen, gespeichert als NAME.KRT im\n"
@@ -31,27 +29,6 @@ constexpr const char* kHelp =
     "\n"
     "Drucker: KRT_LPT1 bis KRT_LPT3, KRT_COM1 bis KRT_COM4 (Pfad oder |Befehl).\n"
     "Mehr in \"man krt\".\n";
-
-// The answer to the command line when it asks for something other than the address book: the
-// exit status after --help, --version or a wrong argument; nothing when the program shall start.
-std::optional<int> AnswerCommandLine(int argc, char** argv) {
-  if (argc <= 1) return std::nullopt;
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::fputs("krt (K.R.T.) " KRT_VERSION "\n", stdout);
-    return 0;
-  }
-  if (argc > 2) {
-    std::fprintf(stderr, "krt: zu viele Argumente\n%s", kUsage);
-  } else {
-    std::fprintf(stderr, "krt: unbekanntes Argument \"%s\"\n%s", argv[1], kUsage);
-  }
-  return 2;
-}
 
 // Ends the process by the signal, as if the program had never caught it: the status its parent
 // sees is the signal's (128 + N in a shell).
@@ -108,7 +85,10 @@ int RunAddressBook() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto status = AnswerCommandLine(argc, argv)) return *status;
+  const auto print = [](bool toStdout, const char* text) {
+    std::fputs(text, toStdout ? stdout : stderr);
+  };
+  if (const auto status = krt::AnswerCommandLine(argc, argv, kHelp, print)) return *status;
   try {
     return RunAddressBook();
   } catch (const std::exception& error) {

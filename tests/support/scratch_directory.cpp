@@ -5,12 +5,25 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <system_error>
 
 namespace krt::testing {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+// Windows has no mkdtemp: a random name, made only if it is free.
+ScratchDirectory::ScratchDirectory(std::string_view what) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string suffix = std::to_string(random() % 1000000);
+    path_ = fs::temp_directory_path() / ("krt-" + std::string(what) + "-" + suffix);
+    if (fs::create_directory(path_)) return;
+  }
+  throw std::runtime_error("no scratch directory under " + fs::temp_directory_path().string());
+}
+#else
 ScratchDirectory::ScratchDirectory(std::string_view what) {
   std::string pattern =
       (fs::temp_directory_path() / ("krt-" + std::string(what) + "-XXXXXX")).string();
@@ -19,6 +32,7 @@ ScratchDirectory::ScratchDirectory(std::string_view what) {
   }
   path_ = pattern;
 }
+#endif
 
 ScratchDirectory::~ScratchDirectory() {
   std::error_code ignored;

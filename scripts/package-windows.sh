@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Packs the Windows programs of a build directory for users: BUILD/krt-VERSION-win64.zip and
+# BUILD/krt-VERSION-win64.msi (made with wixl), each holding the programs, README.TXT, the
+# manual as text (KRT.TXT in German, KRT-EN.TXT in English) and COPYRIGHT.TXT. Texts get CR LF
+# line ends and a UTF-8 byte order mark, so that every Windows editor shows the umlauts.
+# Usage: package-windows.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+source=$(cd "$(dirname "$0")/.." && pwd)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+name=krt-$version-win64
+stage=$build/package/$name
+# The programs shipped; krt-convert.exe joins krt.exe here (and in packaging/windows/krt.wxs).
+programs=(krt.exe)
+
+rm -rf "$build/package"
+mkdir -p "$stage"
+
+# Windows text: a byte order mark and CR LF.
+windows_text() {
+  printf '\357\273\277'
+  sed 's/$/\r/'
+}
+
+# Without their symbols, which only a debugger wants.
+for program in "${programs[@]}"; do
+  x86_64-w64-mingw32-strip -o "$stage/$program" "$build/$program"
+done
+windows_text < "$source/packaging/windows/README.TXT" > "$stage/README.TXT"
+windows_text < "$source/packaging/copyright" > "$stage/COPYRIGHT.TXT"
+# The manual pages as plain text: no bold or underline by overstriking, no SGR sequences.
+manual() {
+  GROFF_NO_SGR=1 groff -man -Tutf8 -P-cbou -rLL=78n "$1" | windows_text
+}
+manual "$build/man/krt.1" > "$stage/KRT.TXT"
+manual "$build/man/en/krt.1" > "$stage/KRT-EN.TXT"
+
+# The same date on every file, so that the archive of one version is the same on every build.
+find "$stage" -exec touch -d "@${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct)}" {} +
+
+rm -f "$build/$name.zip" "$build/$name.msi"
+(cd "$build/package" && zip -q -X -r "$build/$name.zip" "$name")
+# wixl takes the files' paths only relative to the folder it runs in.
+(cd "$stage" && wixl -a x64 -D Version="$version" -D StageDir=. -o "$build/$name.msi" \
+  "$source/packaging/windows/krt.wxs")
+# The install folder at the end of the system's PATH, and out of it again on uninstalling
+# (=-*: set on install, remove on uninstall, for the system; [~]; appends to what is there).
+msibuild "$build/$name.msi" -i "$source/packaging/windows/Environment.idt"
+if ! msiinfo export "$build/$name.msi" InstallExecuteSequence | grep -q WriteEnvironmentStrings
+then
+  msibuild "$build/$name.msi" -q "INSERT INTO InstallExecuteSequence (Action, Sequence) VALUES ('RemoveEnvironmentStrings', 3300)" \
+    -q "INSERT INTO InstallExecuteSequence (Action, Sequence) VALUES ('WriteEnvironmentStrings', 5200)"
+fi
+echo "K.R.T.: $build/$name.zip and $build/$name.msi"

@@ -1,0 +1,103 @@
+// K.R.T. on Windows: the address book in a console window. The same dialogue as everywhere;
+// this wires it to the Windows console, files and ports. The console is given back before any
+// error is reported, and every ending Windows announces (Ctrl-C, Ctrl-Break, a closed window,
+// log-off, shut-down) first rescues the addresses not saved.
+#include "windows/windows_api.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "command_line.h"
+#include "files/rescue.h"
+#include "shell/main_menu.h"
+#include "windows/console_endings.h"
+#include "windows/windows_console.h"
+#include "windows/windows_file_system.h"
+#include "windows/windows_printer_ports.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "K.R.T., die Adressverwaltung: bis zu 400 Adressen, gespeichert als NAME.KRT im\n"
+    "aktuellen Verzeichnis. Ohne Argumente startet das Programm in der Konsole (80x25);\n"
+    "alles Weitere geschieht im Dialog.\n"
+    "\n"
+    "  --help     diese Hilfe zeigen\n"
+    "  --version  die Version zeigen\n"
+    "\n"
+    "Drucker: KRT_LPT1 bis KRT_LPT3, KRT_COM1 bis KRT_COM4 (Pfad oder |Befehl).\n"
+    "Mehr im Handbuch KRT.TXT.\n";
+
+// The exit status of a console program ended by Ctrl-C or Ctrl-Break.
+constexpr UINT kEndedByControlC = 0xC000013A;
+
+// Writes UTF-8 text: to a console as its characters, whatever its code page; to a file or pipe
+// as the UTF-8 bytes.
+void Print(bool toStdout, std::string_view utf8) {
+  const HANDLE out = GetStdHandle(toStdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  DWORD written = 0;
+  if (!GetConsoleMode(out, &mode)) {
+    WriteFile(out, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+    return;
+  }
+  const int size = static_cast<int>(utf8.size());
+  std::wstring wide(
+      static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)),
+      L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
+  WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+}
+
+// Says on stderr, once the console is the user's again, what was rescued.
+void ReportRescue(const krt::Rescue& rescue) {
+  if (const std::string said = krt::RescueReport(rescue); !said.empty()) {
+    Print(false, said + "\n");
+  }
+}
+
+// Runs the program. Every ending but menu item 7 rescues the addresses not saved while the
+// program's state is still there, before the console is given back; an ending Windows asked
+// for then ends the process, a failure is reported by main.
+int RunAddressBook() {
+  krt::ConsoleEndings endings;
+  krt::WindowsFileSystem files;
+  krt::WindowsPrinterPorts ports;
+  krt::Rescue rescue;
+  bool interrupted = false;
+  std::exception_ptr failure;
+  {
+    krt::WindowsConsole console(endings);
+    krt::Program program(console, files, ports);
+    try {
+      krt::RunProgram(program);
+    } catch (const krt::Interrupted&) {
+      interrupted = true;
+      rescue = krt::RescueAddresses(program);
+    } catch (...) {
+      failure = std::current_exception();
+      rescue = krt::RescueAddresses(program);
+    }
+  }
+  ReportRescue(rescue);
+  if (interrupted) ExitProcess(kEndedByControlC);
+  if (failure) std::rethrow_exception(failure);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto print = [](bool toStdout, const char* text) { Print(toStdout, text); };
+  if (const auto status = krt::AnswerCommandLine(argc, argv, kHelp, print)) return *status;
+  try {
+    return RunAddressBook();
+  } catch (const std::exception& error) {
+    Print(false, std::string("K.R.T.: ") + error.what() + "\n");
+  } catch (...) {
+    Print(false, "K.R.T.: unbekannter Fehler\n");
+  }
+  return 1;
+}

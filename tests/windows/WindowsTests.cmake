@@ -1,0 +1,46 @@
+# The tests of the Windows build, run under wine when cross-compiled (the build's
+# CMAKE_CROSSCOMPILING_EMULATOR): the unit tests of the pure layers and of the Windows edge in
+# one program, the include check, and the end-to-end tests of krt.exe in a wine console.
+add_executable(krt_tests ${KRT_UNIT_TESTS} ${KRT_WINDOWS_UNIT_TESTS})
+target_include_directories(krt_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+set(tests_dir ${CMAKE_CURRENT_SOURCE_DIR})
+if(CMAKE_CROSSCOMPILING)
+  # Wine's drive Z: is the root of the build machine.
+  set(tests_dir Z:${tests_dir})
+endif()
+target_compile_definitions(krt_tests PRIVATE KRT_TESTS_DIR="${tests_dir}")
+target_link_libraries(krt_tests PRIVATE krt_shell krt_windows GTest::gtest GTest::gtest_main)
+target_link_options(krt_tests PRIVATE -static)
+# The wine prefix is made once, before the tests that start programs in it (half a minute).
+if(CMAKE_CROSSCOMPILING)
+  add_test(NAME windows.wine_prefix
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${KRT_WINEPREFIX} cmd /c exit 0)
+  set_tests_properties(windows.wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+endif()
+
+# One run of the whole program: each start of a program under wine costs a good part of a
+# second, a test of its own each would cost minutes.
+add_test(NAME windows.unit_tests COMMAND krt_tests --gtest_brief=1)
+set_tests_properties(windows.unit_tests PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine)
+
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_FOUND)
+  add_test(NAME architecture.includes_follow_the_layers
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/architecture/check_includes.py
+                   ${CMAKE_BINARY_DIR}/layers.txt ${CMAKE_SOURCE_DIR})
+endif()
+
+# Reads the screen of a running krt.exe from its console buffer, glyphs and colours.
+add_executable(console_reader windows/console_reader.cpp)
+target_compile_options(console_reader PRIVATE -municode)
+target_link_options(console_reader PRIVATE -municode -static)
+
+# krt.exe in a wine console in tmux, compared with the unit tests' picture files.
+if(Python3_FOUND)
+  set(version_name krt-${PROJECT_VERSION}-win64)
+  add_test(NAME e2e.test_windows
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_windows.py)
+  set_tests_properties(e2e.test_windows PROPERTIES
+    ENVIRONMENT "KRT_WINDOWS_PROGRAM=$<TARGET_FILE:krt>;KRT_CONSOLE_READER=$<TARGET_FILE:console_reader>;KRT_WINEPREFIX=${KRT_WINEPREFIX};KRT_WINE_RUN=${CMAKE_SOURCE_DIR}/scripts/wine-run.sh;KRT_WINDOWS_MSI=${CMAKE_BINARY_DIR}/${version_name}.msi"
+    TIMEOUT 900 LABELS e2e SKIP_RETURN_CODE 77 FIXTURES_REQUIRED wine)
+endif()
