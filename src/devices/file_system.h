@@ -104,6 +104,16 @@ class FileSystem {
   // kFileExists and the step kNameTaken, and nothing is written; the caller can ask the user
   // and then replace it with SaveFile.
   virtual IoStatus SaveNewFile(const std::string& name, std::string_view bytes) = 0;
+
+  // The directories where addresses that would be lost can go, in the order to try them, as
+  // code page 437 texts: first the working directory as GetCurrentDirectory gives it, then
+  // places that are the user's own even when the working directory cannot take a file.
+  virtual std::vector<std::string> RescueDirectories() = 0;
+  // Writes a new file in `directory` (one of RescueDirectories) that only the user may read:
+  // an entry of that name, also a link, is never followed or replaced (kFileExists, kNameTaken),
+  // and a file that cannot be written whole is removed again.
+  virtual IoStatus SaveRescueFile(const std::string& directory, const std::string& name,
+                                  std::string_view bytes) = 0;
 };
 
 }  // namespace krt

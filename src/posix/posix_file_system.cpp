@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "posix/directory_stream.h"
@@ -79,6 +80,48 @@ bool HandNulBytes(std::size_t count, const std::function<bool(std::string_view c
   return true;
 }
 
+// The user's home, then the directory for temporary files: places of the user's own that
+// still take a file when the working directory is read-only, full or gone.
+std::vector<std::filesystem::path> RescuePlacesFromEnvironment() {
+  std::vector<std::filesystem::path> places;
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    places.emplace_back(home);
+  }
+  const char* temporary = std::getenv("TMPDIR");
+  places.emplace_back(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp");
+  return places;
+}
+
+// Writes a new file only the user may read, without following a link at the name and without
+// replacing anything there; a file that could not be written whole is removed again.
+IoStatus WriteNewPrivateFile(const std::filesystem::path& path, std::string_view bytes) {
+  UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!file.Valid()) {
+    if (errno == EEXIST) {
+      return IoStatus{kFileExists, path.filename().string() + " exists already",
+                      IoStep::kNameTaken};
+    }
+    return Failure(errno, kWriteFault, IoStep::kCreate, "cannot create " + path.string());
+  }
+  IoStatus written;
+  while (!bytes.empty() && written.Ok()) {
+    const ssize_t count = ::write(file.Get(), bytes.data(), bytes.size());
+    if (count >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(count));
+    } else if (errno != EINTR) {
+      written = Failure(errno, kWriteFault, IoStep::kWrite, "cannot write " + path.string());
+    }
+  }
+  if (written.Ok() && ::fsync(file.Get()) != 0) {
+    written = Failure(errno, kWriteFault, IoStep::kFlush, "cannot flush " + path.string());
+  }
+  if (const int error = file.Close(); error != 0 && written.Ok()) {
+    written = Failure(error, kWriteFault, IoStep::kFlush, "cannot close " + path.string());
+  }
+  if (!written.Ok()) ::unlink(path.c_str());
+  return written;
+}
+
 }  // namespace
 
 off_t HoleLengthAt(int fd, off_t position) {
@@ -101,8 +144,11 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-PosixFileSystem::PosixFileSystem(std::filesystem::path directory)
-    : directory_(std::move(directory)) {}
+PosixFileSystem::PosixFileSystem() : otherRescuePlaces_(RescuePlacesFromEnvironment()) {}
+
+PosixFileSystem::PosixFileSystem(std::filesystem::path directory,
+                                 std::vector<std::filesystem::path> otherRescuePlaces)
+    : directory_(std::move(directory)), otherRescuePlaces_(std::move(otherRescuePlaces)) {}
 
 std::filesystem::path PosixFileSystem::PathOf(std::string_view systemName) const {
   return directory_.empty() ? std::filesystem::path(systemName) : directory_ / systemName;
@@ -218,6 +264,29 @@ IoStatus PosixFileSystem::SaveNewFile(const std::string& name, std::string_view 
   if (!IsPlainFileName(name)) return NotAFileName(name);
   return SaveSafely(PathOf(SystemName(name)), PathOf(SystemName(BackupName(name))), bytes,
                     SaveMode::kCreateOnly);
+}
+
+std::vector<std::string> PosixFileSystem::RescueDirectories() {
+  std::vector<std::string> directories = {GetCurrentDirectory()};
+  for (const std::filesystem::path& place : otherRescuePlaces_) {
+    std::string shown = Utf8ToCp437(place.string());
+    if (std::find(directories.begin(), directories.end(), shown) == directories.end()) {
+      directories.push_back(std::move(shown));
+    }
+  }
+  return directories;
+}
+
+IoStatus PosixFileSystem::SaveRescueFile(const std::string& directory, const std::string& name,
+                                         std::string_view bytes) {
+  if (!IsPlainFileName(name)) return NotAFileName(name);
+  // The working directory is reached as the program's own, also once it has been renamed or
+  // where its path cannot be told.
+  const std::filesystem::path where =
+      directory == GetCurrentDirectory() ? PathOf(SystemName(name))
+                                         : std::filesystem::path(SystemName(directory)) /
+                                               SystemName(name);
+  return WriteNewPrivateFile(where, bytes);
 }
 
 }  // namespace krt

@@ -69,6 +69,24 @@ IoStatus MemoryFileSystem::SaveNewFile(const std::string& name, std::string_view
   return SaveFile(name, bytes);
 }
 
+std::vector<std::string> MemoryFileSystem::RescueDirectories() {
+  std::vector<std::string> places = {directory};
+  places.insert(places.end(), otherRescuePlaces.begin(), otherRescuePlaces.end());
+  return places;
+}
+
+IoStatus MemoryFileSystem::SaveRescueFile(const std::string& place, const std::string& name,
+                                          std::string_view bytes) {
+  if (const auto failing = failRescueIn.find(place); failing != failRescueIn.end()) {
+    return IoStatus{failing->second, "simulated failure", IoStep::kCreate};
+  }
+  if (place == directory) return SaveNewFile(name, bytes);
+  auto& there = rescuedElsewhere[place];
+  if (there.contains(name)) return IoStatus{kFileExists, "the name is taken", IoStep::kNameTaken};
+  there[name] = std::string(bytes);
+  return {};
+}
+
 namespace {
 class RecordingChannel : public PrinterChannel {
  public:
