@@ -3,6 +3,7 @@
 // current directory, never paths.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -71,6 +72,20 @@ inline std::string BackupName(std::string_view name) {
   return std::string(base) + ".BAK";
 }
 
+// What a file was when the program last read or wrote it, to tell whether another program
+// (another copy of this one, an editor) changed it since: its identity, size, time of change
+// and a hash of its bytes. A default stamp names no file.
+struct FileStamp {
+  // Code page 437: the name the program used.
+  std::string name;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modifiedNanoseconds = 0;
+  std::uint64_t hash = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -104,6 +119,10 @@ class FileSystem {
   // kFileExists and the step kNameTaken, and nothing is written; the caller can ask the user
   // and then replace it with SaveFile.
   virtual IoStatus SaveNewFile(const std::string& name, std::string_view bytes) = 0;
+
+  // The file that `name` opens for reading, as it is now; a default stamp where it cannot be
+  // read.
+  virtual FileStamp StampOf(const std::string& name) = 0;
 
   // The directories where addresses that would be lost can go, in the order to try them, as
   // code page 437 texts: first the working directory as GetCurrentDirectory gives it, then

@@ -48,7 +48,8 @@ std::optional<RescueRefusal> SaveInDirectory(FileSystem& files, const std::strin
 
 std::string WhyRefused(const RescueRefusal& refusal) {
   const std::string file = Cp437ToUtf8(refusal.fileName);
-  if (refusal.failure.step == IoStep::kNameTaken) return RescueName(0) + " bis " + file + " gibt es schon";
+  if (refusal.failure.step == IoStep::kNameTaken)
+    return RescueName(0) + " bis " + file + " gibt es schon";
   return file + " ließ sich nicht speichern: " + SaveFailureDetail(refusal.failure.code);
 }
 
@@ -89,10 +90,10 @@ std::string RescueReport(const Rescue& rescue) {
     case Rescue::Outcome::kNothingToRescue:
       return "";
     case Rescue::Outcome::kRescued: {
-      std::string said = "K.R.T.: Nicht gespeicherte Änderungen gerettet: " +
-                         AddressCount(rescue.addressCount) + " in " +
-                         Cp437ToUtf8(rescue.fileName) + " im Verzeichnis " +
-                         Cp437ToUtf8(rescue.directory) + ".";
+      std::string said =
+          "K.R.T.: Nicht gespeicherte Änderungen gerettet: " + AddressCount(rescue.addressCount) +
+          " in " + Cp437ToUtf8(rescue.fileName) + " im Verzeichnis " +
+          Cp437ToUtf8(rescue.directory) + ".";
       if (!rescue.refusals.empty()) said += " (" + RefusalsText(rescue.refusals) + ".)";
       return said;
     }

@@ -36,12 +36,22 @@ void ShowWhatIsSaved(Program& program) {
               "Name ohne .KRT eingeben und Return drücken, * führt zurück."_cp);
 }
 
-// Asks on the hint row, with the cursor hidden; true for j.
+// True when the file is the one the last load or save used and another program changed it
+// since (another copy of this one saved its addresses there).
+bool ChangedSinceUsed(Program& program, const std::string& name) {
+  return program.fileInUse.name == name && program.files.StampOf(name) != program.fileInUse;
+}
+
+// Asks on the hint row, with the cursor hidden; true for j. A file that changed since this
+// program used it gets a question of its own, so that the user does not drop another
+// program's addresses by habit.
 bool ConfirmReplace(Program& program, const std::string& name) {
   Console& console = program.console;
   WriteBlanksAt(console, 2, kHintRow, 70);
   const std::string question =
-      name + " gibt es schon. Ersetzen (alte als " + BackupName(name) + ") <J/N>?";
+      ChangedSinceUsed(program, name)
+          ? name + " wurde inzwischen geändert. Trotzdem ersetzen <J/N>?"_cp
+          : name + " gibt es schon. Ersetzen (alte als " + BackupName(name) + ") <J/N>?";
   return AskYesNoAt(console, At{3, kHintRow}, question) == 'j';
 }
 
@@ -86,6 +96,7 @@ bool RunSaveAttempt(Program& program) {
     return false;
   }
   program.currentFileName = name;
+  program.fileInUse = program.files.StampOf(name);
   program.NoteAddressesInFile(std::move(bytes));
   return true;
 }

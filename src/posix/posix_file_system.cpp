@@ -80,6 +80,40 @@ bool HandNulBytes(std::size_t count, const std::function<bool(std::string_view c
   return true;
 }
 
+// FNV-1a, 64 bits: enough to tell one version of a small file from another.
+constexpr std::uint64_t kHashStart = 14695981039346656037ULL;
+constexpr std::uint64_t kHashFactor = 1099511628211ULL;
+
+std::uint64_t HashOn(std::uint64_t hash, std::string_view bytes) {
+  for (const char byte : bytes) {
+    hash = (hash ^ static_cast<std::uint8_t>(byte)) * kHashFactor;
+  }
+  return hash;
+}
+
+// The hash of a file's bytes, read in chunks; a hole of a sparse file counts by its length, so a
+// large sparse file is hashed at once. False where the file cannot be read.
+bool HashContents(int fd, std::uint64_t& hash) {
+  hash = kHashStart;
+  std::vector<char> buffer(kReadChunk);
+  off_t position = 0;
+  for (;;) {
+    if (const off_t hole = HoleLengthAt(fd, position); hole > 0) {
+      hash = HashOn(hash, "hole " + std::to_string(hole));
+      position += hole;
+      continue;
+    }
+    const ssize_t count = ::pread(fd, buffer.data(), buffer.size(), position);
+    if (count == 0) return true;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    position += count;
+    hash = HashOn(hash, std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+  }
+}
+
 // The user's home, then the directory for temporary files: places of the user's own that
 // still take a file when the working directory is read-only, full or gone.
 std::vector<std::filesystem::path> RescuePlacesFromEnvironment() {
@@ -266,6 +300,23 @@ IoStatus PosixFileSystem::SaveNewFile(const std::string& name, std::string_view 
                     SaveMode::kCreateOnly);
 }
 
+FileStamp PosixFileSystem::StampOf(const std::string& name) {
+  UniqueFd file;
+  std::string systemName;
+  if (!OpenToRead(name, file, systemName).Ok()) return {};
+  struct stat status {};
+  if (::fstat(file.Get(), &status) != 0) return {};
+  FileStamp stamp{
+      name,
+      static_cast<std::uint64_t>(status.st_dev),
+      static_cast<std::uint64_t>(status.st_ino),
+      static_cast<std::uint64_t>(status.st_size),
+      static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+      0};
+  if (!HashContents(file.Get(), stamp.hash)) return {};
+  return stamp;
+}
+
 std::vector<std::string> PosixFileSystem::RescueDirectories() {
   std::vector<std::string> directories = {GetCurrentDirectory()};
   for (const std::filesystem::path& place : otherRescuePlaces_) {
@@ -283,9 +334,9 @@ IoStatus PosixFileSystem::SaveRescueFile(const std::string& directory, const std
   // The working directory is reached as the program's own, also once it has been renamed or
   // where its path cannot be told.
   const std::filesystem::path where =
-      directory == GetCurrentDirectory() ? PathOf(SystemName(name))
-                                         : std::filesystem::path(SystemName(directory)) /
-                                               SystemName(name);
+      directory == GetCurrentDirectory()
+          ? PathOf(SystemName(name))
+          : std::filesystem::path(SystemName(directory)) / SystemName(name);
   return WriteNewPrivateFile(where, bytes);
 }
 

@@ -39,6 +39,7 @@ class PosixFileSystem : public FileSystem {
   bool Exists(const std::string& name) override;
   IoStatus SaveFile(const std::string& name, std::string_view bytes) override;
   IoStatus SaveNewFile(const std::string& name, std::string_view bytes) override;
+  FileStamp StampOf(const std::string& name) override;
   std::vector<std::string> RescueDirectories() override;
   IoStatus SaveRescueFile(const std::string& directory, const std::string& name,
                           std::string_view bytes) override;

@@ -34,6 +34,9 @@ struct Program {
 
   // The addresses as the last load or save left them, in the file's bytes (none at the start).
   std::string addressesInFile;
+  // The file as the last load found it or the last save left it, so that a save over it can
+  // tell whether another program changed it meanwhile.
+  FileStamp fileInUse;
 
   // After a load (and at the start, for the empty table): the addresses held are those of a
   // file.

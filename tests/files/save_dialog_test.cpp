@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -172,6 +173,54 @@ TEST(SaveDialog, AsksBeforeReplacingAFileThatAppearedAfterTheCheck) {
       EXPECT_EQ(files.Find("NEU.BAK"), nullptr);
       EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
     }
+  }
+}
+
+// True when one of the screens shows the text in the file dialog's row.
+bool AnyShows(const std::vector<Screen>& screens, int row, std::string_view utf8) {
+  return std::any_of(screens.begin(), screens.end(), [&](const Screen& screen) {
+    return WindowRowText(screen, kFileDialog, row).find(utf8) != std::string::npos;
+  });
+}
+
+// Two programs load one file, and each adds an address. The second to save is asked in a
+// question of its own, since the file is no longer what it loaded; n leads back to the name,
+// and the other program's address stays in the file.
+TEST(SaveDialog, AsksBeforeReplacingAFileAnotherProgramChangedSinceItWasLoaded) {
+  const std::string loaded = "Alt\r\n\r\n\r\n\r\n\r\n";
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "answered j" : "answered n");
+    MemoryFileSystem files;
+    files.Put("ADR.KRT", loaded);
+    DialogDriver first(files);
+    DialogDriver second(files);
+    for (DialogDriver* d : {&first, &second}) d->OpenMenuItem(kLoadItem).TypeLine("adr").Run();
+    first.Test().AddAddress("Erster");
+    second.Test().AddAddress("Zweiter");
+    first.OpenMenuItem(kSaveItem).TypeLine("adr").Press(keys::Char('j')).Run();
+    const std::string firstSaved = *files.Find("ADR.KRT");
+    ASSERT_EQ(firstSaved, loaded + "Erster\r\n\r\n\r\n\r\n\r\n");
+    EXPECT_FALSE(AnyShows(first.Waits(), 16, "inzwischen"));
+
+    second.OpenMenuItem(kSaveItem).TypeLine("adr").Press(keys::Char(replace ? 'j' : 'n'));
+    if (!replace) second.TypeLine("adr2");
+    second.Run();
+    EXPECT_TRUE(AnyShows(second.Waits(), 16,
+                         "ADR.KRT wurde inzwischen geändert. Trotzdem ersetzen <J/N>?"));
+    const std::string secondsFile = loaded + "Zweiter\r\n\r\n\r\n\r\n\r\n";
+    if (replace) {
+      EXPECT_EQ(*files.Find("ADR.KRT"), secondsFile);
+      EXPECT_EQ(*files.Find("ADR.BAK"), firstSaved);
+    } else {
+      EXPECT_EQ(*files.Find("ADR.KRT"), firstSaved);
+      ASSERT_NE(files.Find("ADR2.KRT"), nullptr);
+      EXPECT_EQ(*files.Find("ADR2.KRT"), secondsFile);
+    }
+    // Its own save is no change by another program: the next save (the bar is still on the
+    // item) asks as usual.
+    second.Press(keys::kEnter).TypeLine(replace ? "adr" : "adr2").Press(keys::Char('n'));
+    second.TypeLine("*").Run();
+    EXPECT_TRUE(AnyShows(second.Waits(), 16, "gibt es schon. Ersetzen"));
   }
 }
 

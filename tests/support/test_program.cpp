@@ -69,6 +69,12 @@ IoStatus MemoryFileSystem::SaveNewFile(const std::string& name, std::string_view
   return SaveFile(name, bytes);
 }
 
+FileStamp MemoryFileSystem::StampOf(const std::string& name) {
+  const std::string* content = Find(name);
+  if (content == nullptr) return {};
+  return FileStamp{name, 0, 0, content->size(), 0, std::hash<std::string>{}(*content)};
+}
+
 std::vector<std::string> MemoryFileSystem::RescueDirectories() {
   std::vector<std::string> places = {directory};
   places.insert(places.end(), otherRescuePlaces.begin(), otherRescuePlaces.end());
