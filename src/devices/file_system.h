@@ -26,7 +26,10 @@ enum class IoStep {
   kFlush,
   kBackup,
   kReplace,
-  kNameTaken
+  kNameTaken,
+  // A write in place failed and the old bytes could not be put back either: the file at the
+  // name is damaged, and the old one is whole in the backup.
+  kDamaged
 };
 
 // The outcome of a file or device operation: code 0 is success. `detail` says what failed, in
@@ -46,6 +49,11 @@ constexpr int kAccessDenied = 5;
 constexpr int kWriteFault = 29;
 // A file of the name exists already (with IoStep::kNameTaken).
 constexpr int kFileExists = 80;
+// A symlink that another user put in a shared directory (sticky and writable by all), which a
+// save does not follow, as the kernel's rule for such links has it.
+constexpr int kForeignLink = 81;
+// A chain of symlinks that does not end (a loop).
+constexpr int kLinkLoop = 82;
 constexpr int kReadFailed = 100;
 constexpr int kDiskFull = 101;
 constexpr int kWriteProtected = 150;

@@ -55,14 +55,22 @@ bool ConfirmReplace(Program& program, const std::string& name) {
   return AskYesNoAt(console, At{3, kHintRow}, question) == 'j';
 }
 
-void ReportSaveFailure(Program& program, const IoStatus& status) {
+// The cause in the message box; a failure that left the file damaged also says where the old
+// addresses are.
+void ReportSaveFailure(Program& program, const std::string& name, const IoStatus& status) {
   if (status.step == IoStep::kName) {
     ShowWrongName(program);
-  } else if (status.step == IoStep::kBackup) {
+    return;
+  }
+  const FailureReason& reason = SaveFailureReason(status.code);
+  if (status.step == IoStep::kBackup && reason.code == kWriteFault) {
     ShowCentredMessage(program, "Fehler bei .BAK: nicht gespeichert.");
   } else {
-    const std::string_view brief = SaveFailureReason(status.code).brief;
-    ShowCentredMessage(program, Utf8ToCp437(std::string(brief) + ": nicht gespeichert."));
+    ShowCentredMessage(program, Utf8ToCp437(std::string(reason.brief) + ": nicht gespeichert."));
+  }
+  if (status.step == IoStep::kDamaged) {
+    ShowCentredMessage(program, name + " ist beschädigt."_cp);
+    ShowCentredMessage(program, "Alte Adressen stehen in " + BackupName(name) + ".");
   }
 }
 
@@ -92,7 +100,7 @@ bool RunSaveAttempt(Program& program) {
     saved = program.files.SaveFile(name, bytes);
   }
   if (!saved.Ok()) {
-    ReportSaveFailure(program, saved);
+    ReportSaveFailure(program, name, saved);
     return false;
   }
   program.currentFileName = name;

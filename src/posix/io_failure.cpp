@@ -9,9 +9,10 @@ int CodeForError(int error, int fallback) {
   switch (error) {
     case ENOENT:
       return kFileNotFound;
+    case ELOOP:
+      return kLinkLoop;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
     case EINVAL:
       return kInvalidName;
     case EMFILE:

@@ -355,9 +355,12 @@ IoStatus RewriteInPlace(const fs::path& file, const struct stat& old, const fs::
     written = Failure(errno, kWriteFault, IoStep::kFlush, "cannot flush " + NameOf(file));
   }
   if (!written.Ok()) {
-    written.detail += RestoreFromBackup(target.Get(), backup)
-                          ? "; the old file was put back from " + NameOf(backup)
-                          : "; the old file is in " + NameOf(backup);
+    if (RestoreFromBackup(target.Get(), backup)) {
+      written.detail += "; the old file was put back from " + NameOf(backup);
+    } else {
+      written.detail += "; " + NameOf(file) + " is damaged, the old file is in " + NameOf(backup);
+      written.step = IoStep::kDamaged;
+    }
   }
   return written;
 }
@@ -378,9 +381,22 @@ IoStatus ReplaceFile(const fs::path& file, const struct stat& old, const fs::pat
   return PutInPlaceKeepingBackup(temporary, file, backup);
 }
 
+// In a directory that is sticky and writable by all (/tmp, a shared folder), anyone may make a
+// link under a name we use, pointing at a file of ours. Such a link is followed only when it
+// is ours or the directory owner's, the rule the kernel keeps for opening through links
+// (protected_symlinks); a save that resolves links itself must keep it too, whether or not
+// the kernel is told to.
+bool MayFollowLink(const fs::path& link, const struct stat& linkStatus) {
+  if (linkStatus.st_uid == ::geteuid()) return true;
+  struct stat directory {};
+  if (::stat(DirectoryOf(link).c_str(), &directory) != 0) return false;
+  const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+  return !shared || linkStatus.st_uid == directory.st_uid;
+}
+
 // Where the bytes of a save go: the path itself, or the end of the chain of symlinks it
-// starts, which need not exist. 0 or an errno; `end` gets the status of the entry found there,
-// nothing where there is none.
+// starts, which need not exist. 0 or an errno (EPERM for a link not to follow); `end` gets
+// the status of the entry found there, nothing where there is none.
 int FollowLinks(fs::path& path, std::optional<struct stat>& end) {
   end.reset();
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
@@ -390,6 +406,7 @@ int FollowLinks(fs::path& path, std::optional<struct stat>& end) {
       end = status;
       return 0;
     }
+    if (!MayFollowLink(path, status)) return EPERM;
     std::string target(std::max<std::size_t>(static_cast<std::size_t>(status.st_size), 64) + 1,
                        '\0');
     ssize_t length = 0;
@@ -463,6 +480,13 @@ IoStatus SaveSafely(const fs::path& path, const fs::path& backup, std::string_vi
   fs::path file = path;
   std::optional<struct stat> old;
   if (const int error = FollowLinks(file, old)) {
+    if (error == EPERM) {
+      return IoStatus{kForeignLink,
+                      name +
+                          " is a link of another user in a shared directory; nothing was "
+                          "written",
+                      IoStep::kOpen};
+    }
     return Failure(error, kWriteFault, IoStep::kOpen, "cannot follow the link " + name);
   }
   RemoveStaleTemporaries(DirectoryOf(path));

@@ -260,6 +260,7 @@ struct Failure {
   int code;
   std::string_view message;  // UTF-8
   int column;
+  IoStep step = IoStep::kWrite;
 };
 
 class SaveDialogFailure : public ::testing::TestWithParam<Failure> {};
@@ -268,6 +269,7 @@ TEST_P(SaveDialogFailure, SaysSoKeepsEverythingAndAsksAgain) {
   MemoryFileSystem files;
   files.Put("MEIER.KRT", "alt\r\n");
   files.failSaveWith = GetParam().code;
+  files.failSaveAt = GetParam().step;
   DialogDriver d(files);
   d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("meier");
   d.Press({keys::Char('j')}).TypeLine("*").Run();
@@ -284,11 +286,38 @@ TEST_P(SaveDialogFailure, SaysSoKeepsEverythingAndAsksAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, SaveDialogFailure,
-    ::testing::Values(Failure{kDiskFull, "Datenträger voll: nicht gespeichert.", 2},
-                      Failure{kDriveNotReady, "Diskettenfehler: nicht gespeichert.", 3},
-                      Failure{kWriteProtected, "Schreibschutz: nicht gespeichert.", 4},
-                      Failure{kAccessDenied, "Kein Zugriff: nicht gespeichert.", 4},
-                      Failure{kWriteFault, "Schreibfehler: nicht gespeichert.", 4}));
+    ::testing::Values(
+        Failure{kDiskFull, "Datenträger voll: nicht gespeichert.", 2},
+        Failure{kDriveNotReady, "Diskettenfehler: nicht gespeichert.", 3},
+        Failure{kWriteProtected, "Schreibschutz: nicht gespeichert.", 4},
+        Failure{kAccessDenied, "Kein Zugriff: nicht gespeichert.", 4},
+        Failure{kWriteFault, "Schreibfehler: nicht gespeichert.", 4},
+        Failure{kLinkLoop, "Link-Schleife: nicht gespeichert.", 4, IoStep::kOpen},
+        Failure{kForeignLink, "Fremder Link: nicht gespeichert.", 4, IoStep::kOpen},
+        // The step at which it failed does not hide the cause.
+        Failure{kDiskFull, "Datenträger voll: nicht gespeichert.", 2, IoStep::kBackup},
+        Failure{kWriteFault, "Fehler bei .BAK: nicht gespeichert.", 3, IoStep::kBackup}));
+
+// A write in place failed and the old bytes could not be put back: the user learns that the
+// file is damaged and where the old addresses are.
+TEST(SaveDialog, SaysWhenTheFileIsDamagedAndWhereTheOldAddressesAre) {
+  MemoryFileSystem files;
+  files.Put("MEIER.KRT", "alt\r\n");
+  files.failSaveWith = kDiskFull;
+  files.failSaveAt = IoStep::kDamaged;
+  DialogDriver d(files);
+  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("meier");
+  d.Press({keys::Char('j')}).TypeLine("*").Run();
+
+  std::vector<std::string> said;
+  for (const Screen& pause : d.Pauses()) said.push_back(TrimRight(RowText(pause, 12, 21, 57)));
+  for (std::string& text : said) text.erase(0, text.find_first_not_of(' '));
+  EXPECT_EQ(said, (std::vector<std::string>{"Datenträger voll: nicht gespeichert.",
+                                            "MEIER.KRT ist beschädigt.",
+                                            "Alte Adressen stehen in MEIER.BAK."}));
+  EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
+  EXPECT_EQ(d.GetProgram().table.recordCount, 2);
+}
 
 // Saving into a real directory, and the failures the operating system gives.
 class SaveToDirectory : public ::testing::Test {

@@ -133,7 +133,7 @@ TEST_F(SafeSaveTest, LinksThatCannotBeSavedThroughChangeNothing) {
   Put("ADR.BAK", oldBytes);
   fs::create_symlink("ADR.BAK", directory / "ADR.KRT");  // its backup would be its target
   const IoStatus loop = Save("LOOP.KRT", newBytes);
-  EXPECT_EQ(loop.code, kInvalidName) << loop.detail;
+  EXPECT_EQ(loop.code, kLinkLoop) << loop.detail;
   EXPECT_EQ(loop.step, IoStep::kOpen);
   const IoStatus own = Save("ADR.KRT", newBytes);
   EXPECT_EQ(own.step, IoStep::kBackup) << own.detail;
@@ -249,6 +249,59 @@ INSTANTIATE_TEST_SUITE_P(
                   kOtherGroup,
                   0660,
                   true}),
+    [](const auto& info) { return info.param.label; });
+
+// ---- Links in a shared directory -----------------------------------------------------------
+
+// In a directory that is sticky and writable by all, a link is followed only when it is the
+// saver's own or the directory owner's; any other link refuses the save, and neither the
+// target nor the shared directory gets anything.
+struct SharedLinkCase {
+  std::string label;
+  mode_t directoryMode;
+  uid_t linkOwner;
+  uid_t saver;
+  bool followed;
+};
+
+class SharedLinkTest : public SafeSaveTest, public ::testing::WithParamInterface<SharedLinkCase> {};
+
+TEST_P(SharedLinkTest, FollowsOnlyTheLinksTheKernelWould) {
+  if (::geteuid() != 0) {
+    std::cout << "skipped: only root can make links of other users\n";
+    GTEST_SKIP() << "only root can make links of other users";
+  }
+  const SharedLinkCase& c = GetParam();
+  fs::permissions(directory, fs::perms(0755));
+  fs::create_directory(directory / "mine");
+  Put("mine/ZIEL.KRT", oldBytes);
+  ASSERT_EQ(::chown((directory / "mine").c_str(), c.saver, c.saver == 0 ? 0 : kNobody), 0);
+  ASSERT_EQ(::chown((directory / "mine/ZIEL.KRT").c_str(), c.saver, c.saver == 0 ? 0 : kNobody), 0);
+  fs::create_directory(directory / "shared");
+  ASSERT_EQ(::chmod((directory / "shared").c_str(), c.directoryMode), 0);
+  fs::create_symlink(directory / "mine/ZIEL.KRT", directory / "shared/ADR.KRT");
+  ASSERT_EQ(::lchown((directory / "shared/ADR.KRT").c_str(), c.linkOwner, c.linkOwner), 0);
+
+  const OwnerCase saver{c.label, c.saver, {}, 0, 0, 0, false};
+  const int code = SaveAs(saver, directory / "shared", newBytes);
+  if (c.followed) {
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Content("mine/ZIEL.KRT"), newBytes);
+  } else {
+    EXPECT_EQ(code, kForeignLink);
+    EXPECT_EQ(Content("mine/ZIEL.KRT"), oldBytes);
+    EXPECT_EQ(Entries("shared"), (std::vector<std::string>{"ADR.KRT"}));
+    EXPECT_EQ(Entries("mine"), (std::vector<std::string>{"ZIEL.KRT"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedLinkTest,
+    ::testing::Values(SharedLinkCase{"AnotherUsersLinkIsRefused", 01777, kNobody, 0, false},
+                      SharedLinkCase{"TheSaversOwnLinkIsFollowed", 01777, kNobody, kNobody, true},
+                      SharedLinkCase{"TheDirectoryOwnersLinkIsFollowed", 01777, 0, kNobody, true},
+                      SharedLinkCase{"WithoutTheStickyBitAnyLinkIsFollowed", 0777, kNobody, 0,
+                                     true}),
     [](const auto& info) { return info.param.label; });
 
 // ---- A huge old file -----------------------------------------------------------------------

@@ -58,7 +58,7 @@ bool MemoryFileSystem::Exists(const std::string& name) {
 
 IoStatus MemoryFileSystem::SaveFile(const std::string& name, std::string_view bytes) {
   if (!IsPlainFileName(name)) return IoStatus{kInvalidName, "not a file name", IoStep::kName};
-  if (failSaveWith != 0) return IoStatus{failSaveWith, "simulated write failure", IoStep::kWrite};
+  if (failSaveWith != 0) return IoStatus{failSaveWith, "simulated failure", failSaveAt};
   if (const std::string* old = Find(name)) Put(BackupName(name), *old);
   Put(name, std::string(bytes));
   return {};

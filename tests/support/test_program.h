@@ -28,6 +28,8 @@ class MemoryFileSystem : public FileSystem {
   int failOpenWith = 0;
   int failReadWith = 0;
   int failSaveWith = 0;
+  // The step at which such a save fails.
+  IoStep failSaveAt = IoStep::kWrite;
   // Files are read in chunks of this size, so that lines and line ends fall across chunks.
   std::size_t readChunk = 7;
   // The bytes handed to readers, in all.
