@@ -3,7 +3,8 @@
 # Usage: install-deps.sh run|test|fuzz|deb
 #   run   build and start the program: a compiler, cmake, ncurses, libxlsxwriter, expat
 #   test  the tests too: GoogleTest, Google Benchmark, valgrind, tmux, python3, locales, groff
-#         and (when it can be had) CUPS for the printing test
+#         and (when they can be had) CUPS for the printing test, dosfstools and fusefat for
+#         the FAT test
 #   fuzz  the tests' set-up plus clang with libFuzzer
 #   deb   building and checking the Debian package: dpkg-dev, file, lintian, groff
 # Prints what it installs as it goes. Without root or sudo it prints the command to run instead.
@@ -44,6 +45,9 @@ want_tests() {
   want_optional cups-client
   want_optional cups-filters
   want_optional cups-ppdc
+  # The save onto a FAT stick: an image made by mkfs.vfat, mounted through FUSE.
+  want_optional dosfstools
+  want_optional fusefat
 }
 
 case $task in

@@ -3,7 +3,11 @@
 // - The new bytes go to a temporary file beside the file, are flushed to disk and take the
 //   file's place in one rename; the replaced file itself becomes NAME.BAK. It is renamed, never
 //   read, so a file of any size is kept at once.
-// - A symlink stays a symlink: its target is saved, beside the target.
+// - A symlink stays a symlink: its target is saved, beside the target, and its old bytes
+//   become the target's .BAK beside it. Another user's link in a shared directory is refused.
+// - On a file system without owners, modes, hard links or an exchange of two names (FAT), the
+//   old file is renamed to NAME.BAK and the new one to NAME, the first undone if the second
+//   fails.
 // - A file with other hard links, or whose owner or group the new file cannot get, keeps its
 //   inode: once a copy of it is safely on disk as NAME.BAK, it is emptied and written anew.
 // - A new file never replaces a file that appeared meanwhile under its name.
@@ -103,17 +107,32 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+enum class Ownership {
+  kTaken,
+  // The file system keeps no modes (FAT): every file has the mode the mount gives, so there is
+  // nothing to take over.
+  kNoModes,
+  // Only a write in place keeps the owner or group.
+  kRefused
+};
+
+// True when a mode change of a file we own was refused because the file system keeps no modes.
+bool ModesNotKept(int error) {
+  return error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP || error == EPERM;
+}
+
 // Gives the new file the replaced file's owner and group, then its mode (a change of owner
-// clears the set-id bits). False where that is not allowed: only root may give a file away,
+// clears the set-id bits). Refused where that is not allowed: only root may give a file away,
 // and a user may give it only a group they belong to.
-bool TakeOverOwnerAndMode(int fd, const struct stat& old) {
+Ownership TakeOverOwnerAndMode(int fd, const struct stat& old) {
   struct stat mine {};
-  if (::fstat(fd, &mine) != 0) return false;
+  if (::fstat(fd, &mine) != 0) return Ownership::kRefused;
   if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) &&
       ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-    return false;
+    return Ownership::kRefused;
   }
-  return ::fchmod(fd, old.st_mode & 07777) == 0;
+  if (::fchmod(fd, old.st_mode & 07777) == 0) return Ownership::kTaken;
+  return ModesNotKept(errno) ? Ownership::kNoModes : Ownership::kRefused;
 }
 
 // Writes all of `bytes` at `offset`; 0 or an errno.
@@ -169,6 +188,11 @@ int CopyContents(int source, int copy, off_t size) {
     if (const int error = CopyRange(source, copy, dataStart, dataEnd, buffer)) return error;
     at = std::max(dataEnd, at + 1);
   }
+  // Only a hole at the end is missing from the copy; some file systems (FAT through FUSE)
+  // refuse every ftruncate that would make a file longer.
+  struct stat copied {};
+  if (::fstat(copy, &copied) != 0) return errno;
+  if (copied.st_size == size) return 0;
   return ::ftruncate(copy, size) == 0 ? 0 : errno;
 }
 
@@ -212,7 +236,9 @@ IoStatus CopyToBackup(const fs::path& file, const fs::path& backup) {
   TemporaryFile temporary;
   UniqueFd copy = CreateTemporary(DirectoryOf(backup), temporary);
   if (!copy.Valid()) return failed(errno, "cannot make " + NameOf(backup));
-  if (!TakeOverOwnerAndMode(copy.Get(), status)) (void)::fchmod(copy.Get(), status.st_mode & 07777);
+  if (TakeOverOwnerAndMode(copy.Get(), status) == Ownership::kRefused) {
+    (void)::fchmod(copy.Get(), status.st_mode & 07777);
+  }
   if (const int error = CopyContents(source.Get(), copy.Get(), status.st_size)) {
     return failed(error, "cannot copy the old file to " + NameOf(backup));
   }
@@ -238,6 +264,29 @@ IoStatus MoveToBackup(const fs::path& from, const fs::path& backup) {
   return copied;
 }
 
+// Where the file system cannot exchange two names in one step (FAT, some network file
+// systems): the old file is renamed to `backup`, then the temporary to the file's name. If
+// that second rename fails, the old file is renamed back. The old backup is replaced by the
+// first rename; the name is empty only between the two renames.
+IoStatus RenameOldThenNew(TemporaryFile& temporary, const fs::path& file, const fs::path& backup) {
+  if (::rename(file.c_str(), backup.c_str()) != 0) {
+    return Failure(errno, kWriteFault, IoStep::kBackup,
+                   "cannot keep the old file as " + NameOf(backup));
+  }
+  if (::rename(temporary.Path().c_str(), file.c_str()) != 0) {
+    IoStatus failed =
+        Failure(errno, kWriteFault, IoStep::kReplace, "cannot put the new file in place");
+    if (::rename(backup.c_str(), file.c_str()) != 0) {
+      failed.detail += "; the old file is in " + NameOf(backup);
+      failed.step = IoStep::kDamaged;
+    }
+    return failed;
+  }
+  temporary.Keep();
+  SyncDirectory(DirectoryOf(file));
+  return {};
+}
+
 // Puts the flushed temporary at the file's name and the old file at `backup`, so that at every
 // instant the name holds either the old or the new file, and a failure leaves the old file and
 // the old backup as they were:
@@ -245,9 +294,7 @@ IoStatus MoveToBackup(const fs::path& from, const fs::path& backup) {
 //    new file, and the temporary's name the old one;
 // 2. rename the old file to `backup`, which replaces the old backup in one step. If that
 //    fails, exchanging once more puts everything back.
-// Where the file system cannot exchange, the old file is first copied to `backup` (bounded
-// chunks, flushed) and the temporary then renamed over the name; a failure of that rename
-// leaves the old file at its name, and the old backup is lost.
+// Where the file system cannot exchange, two renames do it (RenameOldThenNew).
 IoStatus PutInPlaceKeepingBackup(TemporaryFile& temporary, const fs::path& file,
                                  const fs::path& backup) {
   const fs::path& swapped = temporary.Path();
@@ -267,13 +314,7 @@ IoStatus PutInPlaceKeepingBackup(TemporaryFile& temporary, const fs::path& file,
   if (!IsRenameFlagRefused(errno)) {
     return Failure(errno, kWriteFault, IoStep::kReplace, "cannot put the new file in place");
   }
-  if (const IoStatus kept = CopyToBackup(file, backup); !kept.Ok()) return kept;
-  if (::rename(swapped.c_str(), file.c_str()) != 0) {
-    return Failure(errno, kWriteFault, IoStep::kReplace, "cannot put the new file in place");
-  }
-  temporary.Keep();
-  SyncDirectory(DirectoryOf(file));
-  return {};
+  return RenameOldThenNew(temporary, file, backup);
 }
 
 // Gives the flushed temporary the new name unless a file of that name appeared meanwhile: in
@@ -371,7 +412,7 @@ IoStatus ReplaceFile(const fs::path& file, const struct stat& old, const fs::pat
   TemporaryFile temporary;
   UniqueFd handle = CreateTemporary(DirectoryOf(file), temporary);
   if (!handle.Valid()) return CreateFailure(errno, DirectoryOf(file));
-  if (!TakeOverOwnerAndMode(handle.Get(), old)) {
+  if (TakeOverOwnerAndMode(handle.Get(), old) == Ownership::kRefused) {
     handle.Reset();
     return RewriteInPlace(file, old, backup, bytes);
   }
@@ -492,6 +533,9 @@ IoStatus SaveSafely(const fs::path& path, const fs::path& backup, std::string_vi
   RemoveStaleTemporaries(DirectoryOf(path));
   if (DirectoryOf(file) != DirectoryOf(path)) RemoveStaleTemporaries(DirectoryOf(file));
 
+  // A link's target keeps its backup beside it, named after it: the old bytes stay in the
+  // target's directory, never in the link's, which may be one that others share.
+  const fs::path backupPath = file == path ? backup : DirectoryOf(file) / BackupName(NameOf(file));
   if (!old) return SaveNewFile(file, bytes);
   if (!S_ISREG(old->st_mode)) {
     return IoStatus{kAccessDenied, name + " is not a regular file", IoStep::kOpen};
@@ -501,11 +545,11 @@ IoStatus SaveSafely(const fs::path& path, const fs::path& backup, std::string_vi
   if (::access(file.c_str(), W_OK) != 0) {
     return Failure(errno, kAccessDenied, IoStep::kOpen, name + " may not be written");
   }
-  if (SameEntry(file, backup)) {
-    return IoStatus{kAccessDenied, name + " leads to its own backup " + NameOf(backup),
+  if (SameEntry(file, backupPath)) {
+    return IoStatus{kAccessDenied, name + " leads to its own backup " + NameOf(backupPath),
                     IoStep::kBackup};
   }
-  return ReplaceFile(file, *old, backup, bytes);
+  return ReplaceFile(file, *old, backupPath, bytes);
 }
 
 }  // namespace krt

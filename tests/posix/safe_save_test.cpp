@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -98,8 +99,12 @@ TEST_P(SymlinkSaveTest, LinkStaysAndItsTargetGetsTheBytesBesideIt) {
   EXPECT_TRUE(fs::is_symlink(directory / "ADR.KRT"));
   EXPECT_EQ(Content(c.target), newBytes);
   EXPECT_EQ(Content("ADR.KRT"), newBytes);
-  EXPECT_EQ(Content("ADR.BAK"), oldBytes);
-  EXPECT_EQ(Status("ADR.BAK").st_ino, oldInode) << "the old file itself, not a copy";
+  // The backup lies beside the target, named after it.
+  const fs::path backup =
+      fs::path(c.target).parent_path() / BackupName(fs::path(c.target).filename().string());
+  EXPECT_EQ(Content(backup), oldBytes);
+  EXPECT_EQ(Status(backup).st_ino, oldInode) << "the old file itself, not a copy";
+  EXPECT_FALSE(fs::exists(directory / "ADR.BAK")) << "nothing beside the link";
   EXPECT_EQ(Status(c.target).st_mode & 07777, 0640u);
   for (const char* folder : {"", "sub", "other"}) {
     for (const std::string& name : Entries(folder)) {
@@ -110,12 +115,14 @@ TEST_P(SymlinkSaveTest, LinkStaysAndItsTargetGetsTheBytesBesideIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SymlinkSaveTest,
-    ::testing::Values(LinkCase{"Relative", {{"ADR.KRT", "sub/REAL.KRT"}}, "sub/REAL.KRT"},
-                      LinkCase{"Absolute", {{"ADR.KRT", "ABS:other/REAL.KRT"}}, "other/REAL.KRT"},
-                      LinkCase{"Chain",
-                               {{"ADR.KRT", "sub/NEXT"}, {"sub/NEXT", "../other/REAL.KRT"}},
-                               "other/REAL.KRT"},
-                      LinkCase{"SameDirectory", {{"ADR.KRT", "REAL.KRT"}}, "REAL.KRT"}),
+    ::testing::Values(
+        LinkCase{"Relative", {{"ADR.KRT", "sub/REAL.KRT"}}, "sub/REAL.KRT"},
+        LinkCase{"Absolute", {{"ADR.KRT", "ABS:other/REAL.KRT"}}, "other/REAL.KRT"},
+        LinkCase{"Chain",
+                 {{"ADR.KRT", "sub/NEXT"}, {"sub/NEXT", "../other/REAL.KRT"}},
+                 "other/REAL.KRT"},
+        LinkCase{"SameDirectory", {{"ADR.KRT", "REAL.KRT"}}, "REAL.KRT"},
+        LinkCase{"ToANameWithoutExtension", {{"ADR.KRT", "sub/adressen"}}, "sub/adressen"}),
     [](const auto& info) { return info.param.label; });
 
 TEST_F(SafeSaveTest, DanglingLinkGetsItsTargetMade) {
@@ -466,6 +473,56 @@ TEST_F(SafeSaveTest, SaveKilledWithSigkillLeavesNothingAfterTheNextSave) {
 
   ASSERT_TRUE(Save("OTHER.KRT", newBytes).Ok());
   EXPECT_EQ(Entries(), (std::vector<std::string>{"OTHER.KRT"}));
+}
+
+// ---- A file system without owners, modes, hard links or rename-exchange ---------------------
+
+// A FAT image, mounted through FUSE (fusefat) or, where the kernel has vfat, as a loop device.
+// chmod and chown fail there, link is refused, RENAME_EXCHANGE is not known, and ftruncate may
+// not make a file longer.
+class FatSaveTest : public SafeSaveTest {
+ protected:
+  void SetUp() override {
+    SafeSaveTest::SetUp();
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a FAT image needs root";
+    const fs::path image = directory / "fat.img";
+    mountPoint = directory / "stick";
+    fs::create_directory(mountPoint);
+    if (Run("truncate -s 4M " + image.string() + " && mkfs.vfat " + image.string()) != 0) {
+      GTEST_SKIP() << "cannot make a FAT image (mkfs.vfat from dosfstools is missing)";
+    }
+    if (Run("fusefat -o rw+ " + image.string() + " " + mountPoint.string()) == 0) {
+      unmount = "fusermount -u " + mountPoint.string() + " || umount " + mountPoint.string();
+    } else if (Run("mount -t vfat -o loop " + image.string() + " " + mountPoint.string()) == 0) {
+      unmount = "umount " + mountPoint.string();
+    } else {
+      GTEST_SKIP() << "neither fusefat nor a vfat loop mount works here";
+    }
+  }
+  void TearDown() override {
+    if (!unmount.empty()) Run(unmount);
+    SafeSaveTest::TearDown();
+  }
+  static int Run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str());
+  }
+
+  fs::path mountPoint;
+  std::string unmount;
+};
+
+// Two saves of one name: the first makes the file, the second replaces it and keeps the old
+// one as ADR.BAK, over an older ADR.BAK; nothing else is left on the stick.
+TEST_F(FatSaveTest, ReplacesAFileAndKeepsTheOldOneAsBak) {
+  PosixFileSystem stick(mountPoint);
+  const IoStatus made = stick.SaveNewFile("ADR.KRT", oldBytes);
+  ASSERT_TRUE(made.Ok()) << made.detail;
+  Put("stick/ADR.BAK", "aelter");
+  const IoStatus replaced = stick.SaveFile("ADR.KRT", newBytes);
+  ASSERT_TRUE(replaced.Ok()) << replaced.detail;
+  EXPECT_EQ(Content("stick/ADR.KRT"), newBytes);
+  EXPECT_EQ(Content("stick/ADR.BAK"), oldBytes);
+  EXPECT_EQ(Entries("stick"), (std::vector<std::string>{"ADR.BAK", "ADR.KRT"}));
 }
 
 }  // namespace
