@@ -1,5 +1,6 @@
 #include "files/rescue.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -63,13 +64,28 @@ std::string RefusalsText(const std::vector<RescueRefusal>& refusals) {
   return text;
 }
 
+// The addresses worth keeping: those held, without an entry form that was open when the
+// ending came with nothing typed into it yet.
+AddressTable AddressesToKeep(const Program& program) {
+  AddressTable kept = program.table;
+  if (program.entryFormOpen && kept.recordCount > 0) {
+    const AddressTable::Texts last = kept.Address(kept.recordCount);
+    if (std::all_of(last.begin(), last.end(),
+                    [](const std::string& text) { return text.empty(); })) {
+      kept.DiscardLastAddress();
+    }
+  }
+  return kept;
+}
+
 }  // namespace
 
 Rescue RescueAddresses(Program& program) {
   Rescue rescue;
-  if (program.table.recordCount == 0 || !program.AddressesChanged()) return rescue;
-  rescue.addressCount = program.table.recordCount;
-  std::string bytes = WriteAddressFile(program.table);
+  const AddressTable kept = AddressesToKeep(program);
+  std::string bytes = WriteAddressFile(kept);
+  if (kept.recordCount == 0 || bytes == program.addressesInFile) return rescue;
+  rescue.addressCount = kept.recordCount;
   for (const std::string& directory : program.files.RescueDirectories()) {
     std::optional<RescueRefusal> refused =
         SaveInDirectory(program.files, directory, bytes, rescue.fileName);

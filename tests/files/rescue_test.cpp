@@ -87,6 +87,33 @@ TEST(Rescue, ChangesAfterALoadAreRescuedWithTheLoadedAddresses) {
   EXPECT_EQ(*files.Find("ADR.KRT"), "Alt\r\n\r\n\r\n\r\n\r\n");
 }
 
+// The ending comes while an entry form is open: a form with nothing typed in it is no address
+// and is left out; one with something typed is kept, since that was typed.
+TEST(Rescue, LeavesOutAnEntryFormThatWasStillEmpty) {
+  struct Case {
+    std::string_view typedInTheOpenForm;
+    std::string expectedFile;
+  };
+  const std::string first = "Erste\r\n\r\n\r\n\r\n\r\n";
+  for (const Case& c : {Case{"", first}, Case{"Teil", first + "Teil\r\n\r\n\r\n\r\n\r\n"}}) {
+    SCOPED_TRACE(c.typedInTheOpenForm);
+    MemoryFileSystem files;
+    DialogDriver d(files);
+    d.OpenMenuItem(kEntryItem).TypeLine("Erste");
+    for (int field = 1; field < 5; ++field) d.TypeLine("");
+    d.Press({keys::Char('n'), keys::Char('j')});  // not again; another address
+    if (!c.typedInTheOpenForm.empty()) d.TypeLine(c.typedInTheOpenForm);
+    d.Run();  // the keys run out in the open form, as when a signal comes
+    ASSERT_TRUE(d.GetProgram().entryFormOpen);
+
+    const Rescue rescue = RescueAddresses(d.GetProgram());
+    EXPECT_EQ(rescue.outcome, Rescue::Outcome::kRescued);
+    ASSERT_NE(files.Find("RETTUNG.KRT"), nullptr);
+    EXPECT_EQ(*files.Find("RETTUNG.KRT"), c.expectedFile);
+    EXPECT_EQ(rescue.addressCount, c.typedInTheOpenForm.empty() ? 1 : 2);
+  }
+}
+
 // RETTUNG1.KRT, RETTUN10.KRT, RETTU100.KRT: eight characters before the extension.
 std::string Numbered(int n) {
   const std::string digits = std::to_string(n);
