@@ -492,8 +492,10 @@ class RunningCommandTest : public ::testing::TestWithParam<bool> {
     WriteScript(dir / "hang", std::string(GetParam() ? "trap '' TERM\n" : "") +
                                   "here=$(dirname \"$0\")\n"
                                   "sleep 30 &\n"
-                                  "echo $$ $! > \"$here/pids\"\n"
+                                  // Said before the pids are there, so that a test that
+                                  // stops it at once finds the words in the report.
                                   "echo 'ich warte'\n"
+                                  "echo $$ $! > \"$here/pids\"\n"
                                   "wait\n");
   }
   // Starts the command with one line and returns its pid and its child's.
