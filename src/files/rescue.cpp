@@ -27,10 +27,6 @@ std::string AddressCount(int count) {
   return count == 1 ? "1 Adresse steht" : std::to_string(count) + " Adressen stehen";
 }
 
-}  // namespace
-
-namespace {
-
 // Tries the names one after the other in one directory: the first free one takes the bytes.
 // The refusal names the last name tried when every name was taken.
 std::optional<RescueRefusal> SaveInDirectory(FileSystem& files, const std::string& directory,

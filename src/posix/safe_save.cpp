@@ -4,7 +4,7 @@
 //   file's place in one rename; the replaced file itself becomes NAME.BAK. It is renamed, never
 //   read, so a file of any size is kept at once.
 // - A symlink stays a symlink: its target is saved, beside the target, and its old bytes
-//   become the target's .BAK beside it. Another user's link in a shared directory is refused.
+//   become NAME.BAK beside the target. Another user's link in a shared directory is refused.
 // - On a file system without owners, modes, hard links or an exchange of two names (FAT), the
 //   old file is renamed to NAME.BAK and the new one to NAME, the first undone if the second
 //   fails.
@@ -533,9 +533,9 @@ IoStatus SaveSafely(const fs::path& path, const fs::path& backup, std::string_vi
   RemoveStaleTemporaries(DirectoryOf(path));
   if (DirectoryOf(file) != DirectoryOf(path)) RemoveStaleTemporaries(DirectoryOf(file));
 
-  // A link's target keeps its backup beside it, named after it: the old bytes stay in the
-  // target's directory, never in the link's, which may be one that others share.
-  const fs::path backupPath = file == path ? backup : DirectoryOf(file) / BackupName(NameOf(file));
+  // A link's target keeps its backup beside it, under the name the user was told: the old
+  // bytes stay in the target's directory, never in the link's, which others may share.
+  const fs::path backupPath = file == path ? backup : DirectoryOf(file) / backup.filename();
   if (!old) return SaveNewFile(file, bytes);
   if (!S_ISREG(old->st_mode)) {
     return IoStatus{kAccessDenied, name + " is not a regular file", IoStep::kOpen};

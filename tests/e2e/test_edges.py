@@ -54,8 +54,8 @@ class SaveTest(unittest.TestCase):
             check(os.path.islink(link) and os.readlink(link) == "sub/ECHT.KRT",
                   "ADR.KRT is still the link to sub/ECHT.KRT")
             check(read_file(target) == address_file(NEW), "the link's target has the new addresses")
-            check(read_file(os.path.join(directory, "sub", "ECHT.BAK")) == address_file(OLD),
-                  "ECHT.BAK beside the target holds the old addresses")
+            check(read_file(os.path.join(directory, "sub", "ADR.BAK")) == address_file(OLD),
+                  "ADR.BAK beside the target holds the old addresses")
             check(not os.path.exists(os.path.join(directory, "ADR.BAK")),
                   "nothing of the target lands beside the link")
             for name in ("HART.KRT", "AUCH.KRT"):
