@@ -195,8 +195,16 @@ std::string PosixFileSystem::DirectoryPath() const {
 std::string PosixFileSystem::GetCurrentDirectory() {
   if (!directory_.empty()) return Utf8ToCp437(directory_.string());
   std::error_code error;
-  const std::filesystem::path current = std::filesystem::current_path(error);
-  return Utf8ToCp437(error ? std::string(".") : current.string());
+  std::filesystem::path current = std::filesystem::current_path(error);
+  if (!error) return Utf8ToCp437(current.string());
+  // A directory that was removed has no path any more; Linux still tells the one it had
+  // ("/home/anna/adressen (deleted)"), which says more to the user than ".".
+  std::string had = std::filesystem::read_symlink("/proc/self/cwd", error).string();
+  if (error) return ".";
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (had.ends_with(kDeleted))
+    had.replace(had.size() - kDeleted.size(), kDeleted.size(), " (gelöscht)");
+  return Utf8ToCp437(had);
 }
 
 std::vector<std::string> PosixFileSystem::FindAddressFiles() {

@@ -215,7 +215,10 @@ class RescueElsewhereTest(unittest.TestCase):
 
     def test_a_removed_working_directory_sends_the_rescue_home(self):
         directory = tempfile.mkdtemp(prefix="krt-removed-")
-        self.rescue_after(directory, lambda: os.rmdir(directory), "Verzeichnis nicht gefunden")
+        said = self.rescue_after(directory, lambda: os.rmdir(directory),
+                                 "Verzeichnis nicht gefunden")
+        check(words([f"{directory} (gelöscht): RETTUNG.KRT"]) in said,
+              f"the removed directory is named: {said}")
 
     def test_without_a_home_the_rescue_goes_to_tmpdir(self):
         directory = tempfile.mkdtemp(prefix="krt-removed-")
