@@ -3,7 +3,8 @@
 # Usage: install-deps.sh run|test|fuzz|deb|windows
 #   run   build and start the program: a compiler, cmake, ncurses, libxlsxwriter, expat
 #   test  the tests too: GoogleTest, Google Benchmark, valgrind, tmux, python3, locales, groff
-#         and (when it can be had) CUPS for the printing test
+#         and (when they can be had) CUPS for the printing test, dosfstools and fusefat for
+#         the FAT test
 #   fuzz  the tests' set-up plus clang with libFuzzer
 #   deb   building and checking the Debian package: dpkg-dev, file, lintian, groff
 #   windows  the Windows programs and their tests: mingw-w64 g++, wine, wixl (msitools), zip,
@@ -46,6 +47,9 @@ want_tests() {
   want_optional cups-client
   want_optional cups-filters
   want_optional cups-ppdc
+  # The save onto a FAT stick: an image made by mkfs.vfat, mounted through FUSE.
+  want_optional dosfstools
+  want_optional fusefat
 }
 
 case $task in

@@ -8,13 +8,15 @@ namespace krt {
 
 namespace {
 
-constexpr std::array<FailureReason, 6> kSaveFailures = {{
+constexpr std::array<FailureReason, 8> kSaveFailures = {{
     {kFileNotFound, "Schreibfehler", "Verzeichnis nicht gefunden"},
     {kInvalidName, "Schreibfehler", "kein gültiger Dateiname"},
     {kAccessDenied, "Kein Zugriff", "keine Berechtigung"},
     {kDiskFull, "Datenträger voll", "kein Platz mehr auf dem Datenträger"},
     {kWriteProtected, "Schreibschutz", "Dateisystem nur lesbar"},
     {kDriveNotReady, "Diskettenfehler", "Ein-/Ausgabefehler"},
+    {kForeignLink, "Fremder Link", "Link eines anderen Benutzers in einem geteilten Verzeichnis"},
+    {kLinkLoop, "Link-Schleife", "zu viele symbolische Links (eine Schleife)"},
 }};
 
 constexpr FailureReason kWriteFailure = {kWriteFault, "Schreibfehler", ""};

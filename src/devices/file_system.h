@@ -3,6 +3,7 @@
 // current directory, never paths.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -25,7 +26,10 @@ enum class IoStep {
   kFlush,
   kBackup,
   kReplace,
-  kNameTaken
+  kNameTaken,
+  // A write in place failed and the old bytes could not be put back either: the file at the
+  // name is damaged, and the old one is whole in the backup.
+  kDamaged
 };
 
 // The outcome of a file or device operation: code 0 is success. `detail` says what failed, in
@@ -45,6 +49,11 @@ constexpr int kAccessDenied = 5;
 constexpr int kWriteFault = 29;
 // A file of the name exists already (with IoStep::kNameTaken).
 constexpr int kFileExists = 80;
+// A symlink that another user put in a shared directory (sticky and writable by all), which a
+// save does not follow, as the kernel's rule for such links has it.
+constexpr int kForeignLink = 81;
+// A chain of symlinks that does not end (a loop).
+constexpr int kLinkLoop = 82;
 constexpr int kReadFailed = 100;
 constexpr int kDiskFull = 101;
 constexpr int kWriteProtected = 150;
@@ -70,6 +79,20 @@ inline std::string BackupName(std::string_view name) {
       (dot == std::string_view::npos || dot == 0) ? name : name.substr(0, dot);
   return std::string(base) + ".BAK";
 }
+
+// What a file was when the program last read or wrote it, to tell whether another program
+// (another copy of this one, an editor) changed it since: its identity, size, time of change
+// and a hash of its bytes. A default stamp names no file.
+struct FileStamp {
+  // Code page 437: the name the program used.
+  std::string name;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modifiedNanoseconds = 0;
+  std::uint64_t hash = 0;
+  bool operator==(const FileStamp&) const = default;
+};
 
 class FileSystem {
  public:
@@ -104,6 +127,20 @@ class FileSystem {
   // kFileExists and the step kNameTaken, and nothing is written; the caller can ask the user
   // and then replace it with SaveFile.
   virtual IoStatus SaveNewFile(const std::string& name, std::string_view bytes) = 0;
+
+  // The file that `name` opens for reading, as it is now; a default stamp where it cannot be
+  // read.
+  virtual FileStamp StampOf(const std::string& name) = 0;
+
+  // The directories where addresses that would be lost can go, in the order to try them, as
+  // code page 437 texts: first the working directory as GetCurrentDirectory gives it, then
+  // places that are the user's own even when the working directory cannot take a file.
+  virtual std::vector<std::string> RescueDirectories() = 0;
+  // Writes a new file in `directory` (one of RescueDirectories) that only the user may read:
+  // an entry of that name, also a link, is never followed or replaced (kFileExists, kNameTaken),
+  // and a file that cannot be written whole is removed again.
+  virtual IoStatus SaveRescueFile(const std::string& directory, const std::string& name,
+                                  std::string_view bytes) = 0;
 };
 
 }  // namespace krt

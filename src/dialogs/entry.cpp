@@ -38,9 +38,11 @@ bool RunForm(Program& program) {
   console.ClearWindow();
   console.ShowCursor();
   program.table.AppendAddress();
+  program.entryFormOpen = true;
   WriteTextAt(console, 3, 3, "Satznummer : ");
   console.WriteNumber(program.table.recordCount);
   ReadFormFields(program);
+  program.entryFormOpen = false;
   console.HideCursor();
   if (AskYesNoAt(console, kQuestion, "Eingabe wiederholen <J/N>?") == 'j') {
     program.table.DiscardLastAddress();

@@ -3,6 +3,8 @@
 // not end the program: only a file read without failure replaces the addresses.
 #include "files/load_dialog.h"
 
+#include <utility>
+
 #include "book/address_file.h"
 #include "files/file_dialog.h"
 #include "program/main_screen.h"
@@ -59,11 +61,15 @@ void RunLoadDialog(Program& program) {
       return;
     }
     program.currentFileName = typed + std::string(kAddressFileExtension);
+    // Taken before reading: a change while the file is read makes the stamp differ at the next
+    // save, which then asks.
+    FileStamp stamp = program.files.StampOf(program.currentFileName);
     AddressFileReader reader;
     const IoStatus opened = program.files.ReadFile(
         program.currentFileName, [&reader](std::string_view chunk) { return reader.Feed(chunk); },
         AddressFileReader::kNulRunNeeded);
     if (opened.Ok()) {
+      program.fileInUse = std::move(stamp);
       LoadAddresses(program, reader);
       return;
     }

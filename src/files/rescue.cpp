@@ -1,5 +1,7 @@
 #include "files/rescue.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "book/address_file.h"
@@ -25,44 +27,93 @@ std::string AddressCount(int count) {
   return count == 1 ? "1 Adresse steht" : std::to_string(count) + " Adressen stehen";
 }
 
+// Tries the names one after the other in one directory: the first free one takes the bytes.
+// The refusal names the last name tried when every name was taken.
+std::optional<RescueRefusal> SaveInDirectory(FileSystem& files, const std::string& directory,
+                                             const std::string& bytes, std::string& fileName) {
+  RescueRefusal refusal{directory, "", {}};
+  for (int number = 0; number <= kLastNumber; ++number) {
+    refusal.fileName = RescueName(number);
+    refusal.failure = files.SaveRescueFile(directory, refusal.fileName, bytes);
+    if (refusal.failure.step == IoStep::kNameTaken) continue;
+    if (!refusal.failure.Ok()) return refusal;
+    fileName = refusal.fileName;
+    return std::nullopt;
+  }
+  return refusal;
+}
+
+std::string WhyRefused(const RescueRefusal& refusal) {
+  const std::string file = Cp437ToUtf8(refusal.fileName);
+  if (refusal.failure.step == IoStep::kNameTaken)
+    return RescueName(0) + " bis " + file + " gibt es schon";
+  return file + " ließ sich nicht speichern: " + SaveFailureDetail(refusal.failure.code);
+}
+
+// Each place and why it took no file: "/home/a: RETTUNG.KRT ließ sich nicht speichern: ...".
+std::string RefusalsText(const std::vector<RescueRefusal>& refusals) {
+  std::string text;
+  for (const RescueRefusal& refusal : refusals) {
+    if (!text.empty()) text += "; ";
+    text += Cp437ToUtf8(refusal.directory) + ": " + WhyRefused(refusal);
+  }
+  return text;
+}
+
+// The addresses worth keeping: those held, without an entry form that was open when the
+// ending came with nothing typed into it yet.
+AddressTable AddressesToKeep(const Program& program) {
+  AddressTable kept = program.table;
+  if (program.entryFormOpen && kept.recordCount > 0) {
+    const AddressTable::Texts last = kept.Address(kept.recordCount);
+    if (std::all_of(last.begin(), last.end(),
+                    [](const std::string& text) { return text.empty(); })) {
+      kept.DiscardLastAddress();
+    }
+  }
+  return kept;
+}
+
 }  // namespace
 
 Rescue RescueAddresses(Program& program) {
   Rescue rescue;
-  if (program.table.recordCount == 0 || !program.AddressesChanged()) return rescue;
-  rescue.addressCount = program.table.recordCount;
-  rescue.directory = program.files.GetCurrentDirectory();
-  std::string bytes = WriteAddressFile(program.table);
-  for (int number = 0; number <= kLastNumber; ++number) {
-    rescue.fileName = RescueName(number);
-    rescue.failure = program.files.SaveNewFile(rescue.fileName, bytes);
-    if (rescue.failure.step == IoStep::kNameTaken) continue;
-    if (!rescue.failure.Ok()) break;
-    rescue.outcome = Rescue::Outcome::kRescued;
-    program.NoteAddressesInFile(std::move(bytes));
-    return rescue;
+  const AddressTable kept = AddressesToKeep(program);
+  std::string bytes = WriteAddressFile(kept);
+  if (kept.recordCount == 0 || bytes == program.addressesInFile) return rescue;
+  rescue.addressCount = kept.recordCount;
+  for (const std::string& directory : program.files.RescueDirectories()) {
+    std::optional<RescueRefusal> refused =
+        SaveInDirectory(program.files, directory, bytes, rescue.fileName);
+    if (!refused) {
+      rescue.outcome = Rescue::Outcome::kRescued;
+      rescue.directory = directory;
+      program.NoteAddressesInFile(std::move(bytes));
+      return rescue;
+    }
+    rescue.refusals.push_back(std::move(*refused));
   }
   rescue.outcome = Rescue::Outcome::kFailed;
   return rescue;
 }
 
 std::string RescueReport(const Rescue& rescue) {
-  const std::string file = Cp437ToUtf8(rescue.fileName);
   switch (rescue.outcome) {
     case Rescue::Outcome::kNothingToRescue:
       return "";
-    case Rescue::Outcome::kRescued:
-      return "K.R.T.: Nicht gespeicherte Änderungen gerettet: " +
-             AddressCount(rescue.addressCount) + " in " + file + " im Verzeichnis " +
-             Cp437ToUtf8(rescue.directory) + ".";
+    case Rescue::Outcome::kRescued: {
+      std::string said =
+          "K.R.T.: Nicht gespeicherte Änderungen gerettet: " + AddressCount(rescue.addressCount) +
+          " in " + Cp437ToUtf8(rescue.fileName) + " im Verzeichnis " +
+          Cp437ToUtf8(rescue.directory) + ".";
+      if (!rescue.refusals.empty()) said += " (" + RefusalsText(rescue.refusals) + ".)";
+      return said;
+    }
     case Rescue::Outcome::kFailed:
       break;
   }
-  const std::string why =
-      rescue.failure.step == IoStep::kNameTaken
-          ? RescueName(0) + " bis " + file + " gibt es schon"
-          : file + " ließ sich nicht speichern: " + SaveFailureDetail(rescue.failure.code);
-  return "K.R.T.: Nicht gespeicherte Änderungen gingen verloren (" + why + ").";
+  return "K.R.T.: Nicht gespeicherte Änderungen gingen verloren (" + RefusalsText(rescue.refusals) +
+         ").";
 }
 
 }  // namespace krt

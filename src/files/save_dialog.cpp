@@ -36,23 +36,41 @@ void ShowWhatIsSaved(Program& program) {
               "Name ohne .KRT eingeben und Return drücken, * führt zurück."_cp);
 }
 
-// Asks on the hint row, with the cursor hidden; true for j.
+// True when the file is the one the last load or save used and another program changed it
+// since (another copy of this one saved its addresses there).
+bool ChangedSinceUsed(Program& program, const std::string& name) {
+  return program.fileInUse.name == name && program.files.StampOf(name) != program.fileInUse;
+}
+
+// Asks on the hint row, with the cursor hidden; true for j. A file that changed since this
+// program used it gets a question of its own, so that the user does not drop another
+// program's addresses by habit.
 bool ConfirmReplace(Program& program, const std::string& name) {
   Console& console = program.console;
   WriteBlanksAt(console, 2, kHintRow, 70);
   const std::string question =
-      name + " gibt es schon. Ersetzen (alte als " + BackupName(name) + ") <J/N>?";
+      ChangedSinceUsed(program, name)
+          ? name + " wurde inzwischen geändert. Trotzdem ersetzen <J/N>?"_cp
+          : name + " gibt es schon. Ersetzen (alte als " + BackupName(name) + ") <J/N>?";
   return AskYesNoAt(console, At{3, kHintRow}, question) == 'j';
 }
 
-void ReportSaveFailure(Program& program, const IoStatus& status) {
+// The cause in the message box; a failure that left the file damaged also says where the old
+// addresses are.
+void ReportSaveFailure(Program& program, const std::string& name, const IoStatus& status) {
   if (status.step == IoStep::kName) {
     ShowWrongName(program);
-  } else if (status.step == IoStep::kBackup) {
+    return;
+  }
+  const FailureReason& reason = SaveFailureReason(status.code);
+  if (status.step == IoStep::kBackup && reason.code == kWriteFault) {
     ShowCentredMessage(program, "Fehler bei .BAK: nicht gespeichert.");
   } else {
-    const std::string_view brief = SaveFailureReason(status.code).brief;
-    ShowCentredMessage(program, Utf8ToCp437(std::string(brief) + ": nicht gespeichert."));
+    ShowCentredMessage(program, Utf8ToCp437(std::string(reason.brief) + ": nicht gespeichert."));
+  }
+  if (status.step == IoStep::kDamaged) {
+    ShowCentredMessage(program, name + " ist beschädigt."_cp);
+    ShowCentredMessage(program, "Alte Adressen stehen in " + BackupName(name) + ".");
   }
 }
 
@@ -82,10 +100,11 @@ bool RunSaveAttempt(Program& program) {
     saved = program.files.SaveFile(name, bytes);
   }
   if (!saved.Ok()) {
-    ReportSaveFailure(program, saved);
+    ReportSaveFailure(program, name, saved);
     return false;
   }
   program.currentFileName = name;
+  program.fileInUse = program.files.StampOf(name);
   program.NoteAddressesInFile(std::move(bytes));
   return true;
 }

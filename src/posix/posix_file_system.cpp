@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "posix/directory_stream.h"
@@ -79,6 +80,82 @@ bool HandNulBytes(std::size_t count, const std::function<bool(std::string_view c
   return true;
 }
 
+// FNV-1a, 64 bits: enough to tell one version of a small file from another.
+constexpr std::uint64_t kHashStart = 14695981039346656037ULL;
+constexpr std::uint64_t kHashFactor = 1099511628211ULL;
+
+std::uint64_t HashOn(std::uint64_t hash, std::string_view bytes) {
+  for (const char byte : bytes) {
+    hash = (hash ^ static_cast<std::uint8_t>(byte)) * kHashFactor;
+  }
+  return hash;
+}
+
+// The hash of a file's bytes, read in chunks; a hole of a sparse file counts by its length, so a
+// large sparse file is hashed at once. False where the file cannot be read.
+bool HashContents(int fd, std::uint64_t& hash) {
+  hash = kHashStart;
+  std::vector<char> buffer(kReadChunk);
+  off_t position = 0;
+  for (;;) {
+    if (const off_t hole = HoleLengthAt(fd, position); hole > 0) {
+      hash = HashOn(hash, "hole " + std::to_string(hole));
+      position += hole;
+      continue;
+    }
+    const ssize_t count = ::pread(fd, buffer.data(), buffer.size(), position);
+    if (count == 0) return true;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    position += count;
+    hash = HashOn(hash, std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+  }
+}
+
+// The user's home, then the directory for temporary files: places of the user's own that
+// still take a file when the working directory is read-only, full or gone.
+std::vector<std::filesystem::path> RescuePlacesFromEnvironment() {
+  std::vector<std::filesystem::path> places;
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    places.emplace_back(home);
+  }
+  const char* temporary = std::getenv("TMPDIR");
+  places.emplace_back(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp");
+  return places;
+}
+
+// Writes a new file only the user may read, without following a link at the name and without
+// replacing anything there; a file that could not be written whole is removed again.
+IoStatus WriteNewPrivateFile(const std::filesystem::path& path, std::string_view bytes) {
+  UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!file.Valid()) {
+    if (errno == EEXIST) {
+      return IoStatus{kFileExists, path.filename().string() + " exists already",
+                      IoStep::kNameTaken};
+    }
+    return Failure(errno, kWriteFault, IoStep::kCreate, "cannot create " + path.string());
+  }
+  IoStatus written;
+  while (!bytes.empty() && written.Ok()) {
+    const ssize_t count = ::write(file.Get(), bytes.data(), bytes.size());
+    if (count >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(count));
+    } else if (errno != EINTR) {
+      written = Failure(errno, kWriteFault, IoStep::kWrite, "cannot write " + path.string());
+    }
+  }
+  if (written.Ok() && ::fsync(file.Get()) != 0) {
+    written = Failure(errno, kWriteFault, IoStep::kFlush, "cannot flush " + path.string());
+  }
+  if (const int error = file.Close(); error != 0 && written.Ok()) {
+    written = Failure(error, kWriteFault, IoStep::kFlush, "cannot close " + path.string());
+  }
+  if (!written.Ok()) ::unlink(path.c_str());
+  return written;
+}
+
 }  // namespace
 
 off_t HoleLengthAt(int fd, off_t position) {
@@ -101,8 +178,11 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-PosixFileSystem::PosixFileSystem(std::filesystem::path directory)
-    : directory_(std::move(directory)) {}
+PosixFileSystem::PosixFileSystem() : otherRescuePlaces_(RescuePlacesFromEnvironment()) {}
+
+PosixFileSystem::PosixFileSystem(std::filesystem::path directory,
+                                 std::vector<std::filesystem::path> otherRescuePlaces)
+    : directory_(std::move(directory)), otherRescuePlaces_(std::move(otherRescuePlaces)) {}
 
 std::filesystem::path PosixFileSystem::PathOf(std::string_view systemName) const {
   return directory_.empty() ? std::filesystem::path(systemName) : directory_ / systemName;
@@ -115,8 +195,16 @@ std::string PosixFileSystem::DirectoryPath() const {
 std::string PosixFileSystem::GetCurrentDirectory() {
   if (!directory_.empty()) return Utf8ToCp437(directory_.string());
   std::error_code error;
-  const std::filesystem::path current = std::filesystem::current_path(error);
-  return Utf8ToCp437(error ? std::string(".") : current.string());
+  std::filesystem::path current = std::filesystem::current_path(error);
+  if (!error) return Utf8ToCp437(current.string());
+  // A directory that was removed has no path any more; Linux still tells the one it had
+  // ("/home/anna/adressen (deleted)"), which says more to the user than ".".
+  std::string had = std::filesystem::read_symlink("/proc/self/cwd", error).string();
+  if (error) return ".";
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (had.ends_with(kDeleted))
+    had.replace(had.size() - kDeleted.size(), kDeleted.size(), " (gelöscht)");
+  return Utf8ToCp437(had);
 }
 
 std::vector<std::string> PosixFileSystem::FindAddressFiles() {
@@ -218,6 +306,46 @@ IoStatus PosixFileSystem::SaveNewFile(const std::string& name, std::string_view 
   if (!IsPlainFileName(name)) return NotAFileName(name);
   return SaveSafely(PathOf(SystemName(name)), PathOf(SystemName(BackupName(name))), bytes,
                     SaveMode::kCreateOnly);
+}
+
+FileStamp PosixFileSystem::StampOf(const std::string& name) {
+  UniqueFd file;
+  std::string systemName;
+  if (!OpenToRead(name, file, systemName).Ok()) return {};
+  struct stat status {};
+  if (::fstat(file.Get(), &status) != 0) return {};
+  FileStamp stamp{
+      name,
+      static_cast<std::uint64_t>(status.st_dev),
+      static_cast<std::uint64_t>(status.st_ino),
+      static_cast<std::uint64_t>(status.st_size),
+      static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+      0};
+  if (!HashContents(file.Get(), stamp.hash)) return {};
+  return stamp;
+}
+
+std::vector<std::string> PosixFileSystem::RescueDirectories() {
+  std::vector<std::string> directories = {GetCurrentDirectory()};
+  for (const std::filesystem::path& place : otherRescuePlaces_) {
+    std::string shown = Utf8ToCp437(place.string());
+    if (std::find(directories.begin(), directories.end(), shown) == directories.end()) {
+      directories.push_back(std::move(shown));
+    }
+  }
+  return directories;
+}
+
+IoStatus PosixFileSystem::SaveRescueFile(const std::string& directory, const std::string& name,
+                                         std::string_view bytes) {
+  if (!IsPlainFileName(name)) return NotAFileName(name);
+  // The working directory is reached as the program's own, also once it has been renamed or
+  // where its path cannot be told.
+  const std::filesystem::path where =
+      directory == GetCurrentDirectory()
+          ? PathOf(SystemName(name))
+          : std::filesystem::path(SystemName(directory)) / SystemName(name);
+  return WriteNewPrivateFile(where, bytes);
 }
 
 }  // namespace krt

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "devices/file_system.h"
 #include "posix/unique_fd.h"
@@ -23,9 +24,12 @@ off_t HoleLengthAt(int fd, off_t position);
 
 class PosixFileSystem : public FileSystem {
  public:
-  // Works in the process's current directory.
-  PosixFileSystem() = default;
-  explicit PosixFileSystem(std::filesystem::path directory);
+  // Works in the process's current directory; a rescue may go to $HOME, then to $TMPDIR (or
+  // /tmp where it is not set).
+  PosixFileSystem();
+  // Works in `directory`; a rescue may go to the `otherRescuePlaces`, in their order.
+  explicit PosixFileSystem(std::filesystem::path directory,
+                           std::vector<std::filesystem::path> otherRescuePlaces = {});
 
   std::string GetCurrentDirectory() override;
   std::vector<std::string> FindAddressFiles() override;
@@ -35,6 +39,10 @@ class PosixFileSystem : public FileSystem {
   bool Exists(const std::string& name) override;
   IoStatus SaveFile(const std::string& name, std::string_view bytes) override;
   IoStatus SaveNewFile(const std::string& name, std::string_view bytes) override;
+  FileStamp StampOf(const std::string& name) override;
+  std::vector<std::string> RescueDirectories() override;
+  IoStatus SaveRescueFile(const std::string& directory, const std::string& name,
+                          std::string_view bytes) override;
 
  private:
   std::filesystem::path PathOf(std::string_view systemName) const;
@@ -45,6 +53,7 @@ class PosixFileSystem : public FileSystem {
   IoStatus OpenToRead(const std::string& name, UniqueFd& file, std::string& systemName);
 
   std::filesystem::path directory_;  // empty: the process's current directory
+  std::vector<std::filesystem::path> otherRescuePlaces_;
 };
 
 }  // namespace krt

@@ -1,11 +1,12 @@
 // Printer channels on POSIX. Nothing here may block the dialogue. Paths are opened and written
-// with O_NONBLOCK, so a FIFO without a reader (ENXIO), a missing device, a full device buffer
-// (EAGAIN) or a device error is "not ready" for that line, and the line can be offered again;
-// a path that can never be written (a directory, a missing directory, no permission) fails
-// with its reason instead. A command is started on the first line with posix_spawnp, without a
-// shell, as the leader of a process group of its own, so that it can be stopped whole. It
-// cannot be "not ready" for long, so a command that does not start, or stops reading, fails
-// the run; its output goes to a pipe of which only the last few KB are kept, for the report.
+// with O_NONBLOCK, so a FIFO without a reader (ENXIO), a missing device or folder, a full device
+// buffer (EAGAIN) or a device error is "not ready" for that line, and the line can be offered
+// again; a path that can never be written (a directory, a loop of links, no permission, a full
+// or read-only file system) fails with its reason instead. A command is started on the first line
+// with posix_spawnp, without a shell, as the leader of a process group of its own, so that it can
+// be stopped whole. It cannot be "not ready" for long, so a command that does not start, or stops
+// reading, fails the run; its output goes to a pipe of which only the last few KB are kept, for the
+// report.
 #include "posix/posix_printer_ports.h"
 
 #include <fcntl.h>
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "posix/io_failure.h"
 #include "posix/unique_fd.h"
 #include "text/cp437.h"
 
@@ -54,7 +56,7 @@ constexpr std::size_t kOutputReadPerCall = 1 << 20;
 constexpr auto kTermGrace = std::chrono::milliseconds(1000);
 
 std::string SystemError(int error) {
-  return std::strerror(error);
+  return GermanErrorText(error);
 }
 
 // A write that cannot raise SIGPIPE: the signal is blocked for the call and one that the call
@@ -132,9 +134,10 @@ class DescriptorChannel : public PrinterChannel {
   }
 };
 
-bool IsDirectory(const std::filesystem::path& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+// A write failure that waiting cannot mend: the file system of a file as printer is full or
+// read-only. The printer is not "off"; the user learns the cause instead.
+bool IsLastingWriteFailure(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS;
 }
 
 // A device, FIFO or file: opened on the first line, the exact bytes appended.
@@ -153,6 +156,11 @@ class PathChannel final : public DescriptorChannel {
       case SendResult::kWouldBlock:
         return NotReady();
       case SendResult::kBroken:
+        if (IsLastingWriteFailure(lastError_)) {
+          failure_ = "Das Druckziel nimmt nichts mehr an (" + SystemError(lastError_) +
+                     "): " + destination_.path;
+          return Failed();
+        }
         // A FIFO whose reader left, a device error: open again for the next line. A tail of
         // a line that was broken off cannot be completed any more.
         heldBack_.clear();
@@ -326,8 +334,10 @@ class CommandChannel final : public DescriptorChannel {
     line += "\r\n";
     switch (Send(line)) {
       case SendResult::kTaken:
+        refusingSince_.reset();
         return {};
       case SendResult::kWouldBlock:
+        if (RefusingTooLong()) return Failed();
         return IoStatus{kPrinterNotReady, Name() + ": " + SystemError(lastError_)};
       case SendResult::kBroken:
         failure_ = "Der Druckbefehl " + Name() + " hat nicht alles angenommen (" +
@@ -361,6 +371,19 @@ class CommandChannel final : public DescriptorChannel {
   }
 
   IoStatus Failed() const { return IoStatus{kPrinterFailed, failure_}; }
+
+  // A command that takes no input for as long as it may take to end (it is busy with something
+  // else, e.g. writing messages) is no printer that is off: after that time the run fails and
+  // the report quotes what the command said.
+  bool RefusingTooLong() {
+    const Clock::time_point now = Clock::now();
+    if (!refusingSince_) refusingSince_ = now;
+    if (now - *refusingSince_ < std::chrono::milliseconds(exitWaitMs_)) return false;
+    failure_ = "Der Druckbefehl " + Name() + " nahm " + std::to_string(exitWaitMs_ / 1000) +
+               " Sekunden lang nichts an.";
+    if (const std::string said = outputTail_.Quote(); !said.empty()) failure_ += " " + said;
+    return true;
+  }
 
   bool Start() {
     if (destination_.command.empty()) {
@@ -487,6 +510,7 @@ class CommandChannel final : public DescriptorChannel {
   bool killed_ = false;
   std::string failure_;
   std::optional<IoStatus> result_;
+  std::optional<Clock::time_point> refusingSince_;
 };
 
 // A channel that cannot print at all, for a name that is not one of the seven ports.
@@ -572,16 +596,10 @@ std::optional<std::string> WhyPathCannotPrint(const std::string& path, int openE
       return "Kein Zugriff auf das Druckziel: " + path;
     case EROFS:
       return "Das Druckziel ist schreibgeschützt: " + path;
-    case ENOENT: {
-      // A device node comes and goes with its device, and udev makes directories such as
-      // /dev/usb with the first device in them: not there yet is "not ready". Elsewhere a
-      // missing directory does not appear by itself.
-      const std::filesystem::path where(path);
-      const std::filesystem::path directory =
-          where.has_parent_path() ? where.parent_path() : std::filesystem::path(".");
-      if (path.starts_with("/dev/") || IsDirectory(directory)) return std::nullopt;
-      return "Das Verzeichnis des Druckziels gibt es nicht: " + path;
-    }
+    case ENOENT:
+      // A device node comes and goes with its device, and a folder appears when a stick is
+      // mounted or a share connected: not there yet is "not ready".
+      return std::nullopt;
     default:
       // ENXIO (a FIFO without reader, a device without its hardware), ENODEV, EAGAIN, EBUSY,
       // EIO, ...: the printer may be there the next time.

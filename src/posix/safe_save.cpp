@@ -3,7 +3,11 @@
 // - The new bytes go to a temporary file beside the file, are flushed to disk and take the
 //   file's place in one rename; the replaced file itself becomes NAME.BAK. It is renamed, never
 //   read, so a file of any size is kept at once.
-// - A symlink stays a symlink: its target is saved, beside the target.
+// - A symlink stays a symlink: its target is saved, beside the target, and its old bytes
+//   become NAME.BAK beside the target. Another user's link in a shared directory is refused.
+// - On a file system without owners, modes, hard links or an exchange of two names (FAT), the
+//   old file is renamed to NAME.BAK and the new one to NAME, the first undone if the second
+//   fails.
 // - A file with other hard links, or whose owner or group the new file cannot get, keeps its
 //   inode: once a copy of it is safely on disk as NAME.BAK, it is emptied and written anew.
 // - A new file never replaces a file that appeared meanwhile under its name.
@@ -103,17 +107,32 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+enum class Ownership {
+  kTaken,
+  // The file system keeps no modes (FAT): every file has the mode the mount gives, so there is
+  // nothing to take over.
+  kNoModes,
+  // Only a write in place keeps the owner or group.
+  kRefused
+};
+
+// True when a mode change of a file we own was refused because the file system keeps no modes.
+bool ModesNotKept(int error) {
+  return error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP || error == EPERM;
+}
+
 // Gives the new file the replaced file's owner and group, then its mode (a change of owner
-// clears the set-id bits). False where that is not allowed: only root may give a file away,
+// clears the set-id bits). Refused where that is not allowed: only root may give a file away,
 // and a user may give it only a group they belong to.
-bool TakeOverOwnerAndMode(int fd, const struct stat& old) {
+Ownership TakeOverOwnerAndMode(int fd, const struct stat& old) {
   struct stat mine {};
-  if (::fstat(fd, &mine) != 0) return false;
+  if (::fstat(fd, &mine) != 0) return Ownership::kRefused;
   if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) &&
       ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-    return false;
+    return Ownership::kRefused;
   }
-  return ::fchmod(fd, old.st_mode & 07777) == 0;
+  if (::fchmod(fd, old.st_mode & 07777) == 0) return Ownership::kTaken;
+  return ModesNotKept(errno) ? Ownership::kNoModes : Ownership::kRefused;
 }
 
 // Writes all of `bytes` at `offset`; 0 or an errno.
@@ -169,6 +188,11 @@ int CopyContents(int source, int copy, off_t size) {
     if (const int error = CopyRange(source, copy, dataStart, dataEnd, buffer)) return error;
     at = std::max(dataEnd, at + 1);
   }
+  // Only a hole at the end is missing from the copy; some file systems (FAT through FUSE)
+  // refuse every ftruncate that would make a file longer.
+  struct stat copied {};
+  if (::fstat(copy, &copied) != 0) return errno;
+  if (copied.st_size == size) return 0;
   return ::ftruncate(copy, size) == 0 ? 0 : errno;
 }
 
@@ -212,7 +236,9 @@ IoStatus CopyToBackup(const fs::path& file, const fs::path& backup) {
   TemporaryFile temporary;
   UniqueFd copy = CreateTemporary(DirectoryOf(backup), temporary);
   if (!copy.Valid()) return failed(errno, "cannot make " + NameOf(backup));
-  if (!TakeOverOwnerAndMode(copy.Get(), status)) (void)::fchmod(copy.Get(), status.st_mode & 07777);
+  if (TakeOverOwnerAndMode(copy.Get(), status) == Ownership::kRefused) {
+    (void)::fchmod(copy.Get(), status.st_mode & 07777);
+  }
   if (const int error = CopyContents(source.Get(), copy.Get(), status.st_size)) {
     return failed(error, "cannot copy the old file to " + NameOf(backup));
   }
@@ -238,6 +264,29 @@ IoStatus MoveToBackup(const fs::path& from, const fs::path& backup) {
   return copied;
 }
 
+// Where the file system cannot exchange two names in one step (FAT, some network file
+// systems): the old file is renamed to `backup`, then the temporary to the file's name. If
+// that second rename fails, the old file is renamed back. The old backup is replaced by the
+// first rename; the name is empty only between the two renames.
+IoStatus RenameOldThenNew(TemporaryFile& temporary, const fs::path& file, const fs::path& backup) {
+  if (::rename(file.c_str(), backup.c_str()) != 0) {
+    return Failure(errno, kWriteFault, IoStep::kBackup,
+                   "cannot keep the old file as " + NameOf(backup));
+  }
+  if (::rename(temporary.Path().c_str(), file.c_str()) != 0) {
+    IoStatus failed =
+        Failure(errno, kWriteFault, IoStep::kReplace, "cannot put the new file in place");
+    if (::rename(backup.c_str(), file.c_str()) != 0) {
+      failed.detail += "; the old file is in " + NameOf(backup);
+      failed.step = IoStep::kDamaged;
+    }
+    return failed;
+  }
+  temporary.Keep();
+  SyncDirectory(DirectoryOf(file));
+  return {};
+}
+
 // Puts the flushed temporary at the file's name and the old file at `backup`, so that at every
 // instant the name holds either the old or the new file, and a failure leaves the old file and
 // the old backup as they were:
@@ -245,9 +294,7 @@ IoStatus MoveToBackup(const fs::path& from, const fs::path& backup) {
 //    new file, and the temporary's name the old one;
 // 2. rename the old file to `backup`, which replaces the old backup in one step. If that
 //    fails, exchanging once more puts everything back.
-// Where the file system cannot exchange, the old file is first copied to `backup` (bounded
-// chunks, flushed) and the temporary then renamed over the name; a failure of that rename
-// leaves the old file at its name, and the old backup is lost.
+// Where the file system cannot exchange, two renames do it (RenameOldThenNew).
 IoStatus PutInPlaceKeepingBackup(TemporaryFile& temporary, const fs::path& file,
                                  const fs::path& backup) {
   const fs::path& swapped = temporary.Path();
@@ -267,13 +314,7 @@ IoStatus PutInPlaceKeepingBackup(TemporaryFile& temporary, const fs::path& file,
   if (!IsRenameFlagRefused(errno)) {
     return Failure(errno, kWriteFault, IoStep::kReplace, "cannot put the new file in place");
   }
-  if (const IoStatus kept = CopyToBackup(file, backup); !kept.Ok()) return kept;
-  if (::rename(swapped.c_str(), file.c_str()) != 0) {
-    return Failure(errno, kWriteFault, IoStep::kReplace, "cannot put the new file in place");
-  }
-  temporary.Keep();
-  SyncDirectory(DirectoryOf(file));
-  return {};
+  return RenameOldThenNew(temporary, file, backup);
 }
 
 // Gives the flushed temporary the new name unless a file of that name appeared meanwhile: in
@@ -355,9 +396,12 @@ IoStatus RewriteInPlace(const fs::path& file, const struct stat& old, const fs::
     written = Failure(errno, kWriteFault, IoStep::kFlush, "cannot flush " + NameOf(file));
   }
   if (!written.Ok()) {
-    written.detail += RestoreFromBackup(target.Get(), backup)
-                          ? "; the old file was put back from " + NameOf(backup)
-                          : "; the old file is in " + NameOf(backup);
+    if (RestoreFromBackup(target.Get(), backup)) {
+      written.detail += "; the old file was put back from " + NameOf(backup);
+    } else {
+      written.detail += "; " + NameOf(file) + " is damaged, the old file is in " + NameOf(backup);
+      written.step = IoStep::kDamaged;
+    }
   }
   return written;
 }
@@ -368,7 +412,7 @@ IoStatus ReplaceFile(const fs::path& file, const struct stat& old, const fs::pat
   TemporaryFile temporary;
   UniqueFd handle = CreateTemporary(DirectoryOf(file), temporary);
   if (!handle.Valid()) return CreateFailure(errno, DirectoryOf(file));
-  if (!TakeOverOwnerAndMode(handle.Get(), old)) {
+  if (TakeOverOwnerAndMode(handle.Get(), old) == Ownership::kRefused) {
     handle.Reset();
     return RewriteInPlace(file, old, backup, bytes);
   }
@@ -378,9 +422,22 @@ IoStatus ReplaceFile(const fs::path& file, const struct stat& old, const fs::pat
   return PutInPlaceKeepingBackup(temporary, file, backup);
 }
 
+// In a directory that is sticky and writable by all (/tmp, a shared folder), anyone may make a
+// link under a name we use, pointing at a file of ours. Such a link is followed only when it
+// is ours or the directory owner's, the rule the kernel keeps for opening through links
+// (protected_symlinks); a save that resolves links itself must keep it too, whether or not
+// the kernel is told to.
+bool MayFollowLink(const fs::path& link, const struct stat& linkStatus) {
+  if (linkStatus.st_uid == ::geteuid()) return true;
+  struct stat directory {};
+  if (::stat(DirectoryOf(link).c_str(), &directory) != 0) return false;
+  const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+  return !shared || linkStatus.st_uid == directory.st_uid;
+}
+
 // Where the bytes of a save go: the path itself, or the end of the chain of symlinks it
-// starts, which need not exist. 0 or an errno; `end` gets the status of the entry found there,
-// nothing where there is none.
+// starts, which need not exist. 0 or an errno (EPERM for a link not to follow); `end` gets
+// the status of the entry found there, nothing where there is none.
 int FollowLinks(fs::path& path, std::optional<struct stat>& end) {
   end.reset();
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
@@ -390,6 +447,7 @@ int FollowLinks(fs::path& path, std::optional<struct stat>& end) {
       end = status;
       return 0;
     }
+    if (!MayFollowLink(path, status)) return EPERM;
     std::string target(std::max<std::size_t>(static_cast<std::size_t>(status.st_size), 64) + 1,
                        '\0');
     ssize_t length = 0;
@@ -463,11 +521,21 @@ IoStatus SaveSafely(const fs::path& path, const fs::path& backup, std::string_vi
   fs::path file = path;
   std::optional<struct stat> old;
   if (const int error = FollowLinks(file, old)) {
+    if (error == EPERM) {
+      return IoStatus{kForeignLink,
+                      name +
+                          " is a link of another user in a shared directory; nothing was "
+                          "written",
+                      IoStep::kOpen};
+    }
     return Failure(error, kWriteFault, IoStep::kOpen, "cannot follow the link " + name);
   }
   RemoveStaleTemporaries(DirectoryOf(path));
   if (DirectoryOf(file) != DirectoryOf(path)) RemoveStaleTemporaries(DirectoryOf(file));
 
+  // A link's target keeps its backup beside it, under the name the user was told: the old
+  // bytes stay in the target's directory, never in the link's, which others may share.
+  const fs::path backupPath = file == path ? backup : DirectoryOf(file) / backup.filename();
   if (!old) return SaveNewFile(file, bytes);
   if (!S_ISREG(old->st_mode)) {
     return IoStatus{kAccessDenied, name + " is not a regular file", IoStep::kOpen};
@@ -477,11 +545,11 @@ IoStatus SaveSafely(const fs::path& path, const fs::path& backup, std::string_vi
   if (::access(file.c_str(), W_OK) != 0) {
     return Failure(errno, kAccessDenied, IoStep::kOpen, name + " may not be written");
   }
-  if (SameEntry(file, backup)) {
-    return IoStatus{kAccessDenied, name + " leads to its own backup " + NameOf(backup),
+  if (SameEntry(file, backupPath)) {
+    return IoStatus{kAccessDenied, name + " leads to its own backup " + NameOf(backupPath),
                     IoStep::kBackup};
   }
-  return ReplaceFile(file, *old, backup, bytes);
+  return ReplaceFile(file, *old, backupPath, bytes);
 }
 
 }  // namespace krt

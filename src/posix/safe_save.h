@@ -16,10 +16,12 @@ namespace krt {
 enum class SaveMode { kReplace, kCreateOnly };
 
 // Saves `bytes` as the file `path` and keeps the file it replaces as `backup`. A symlink at
-// `path` stays and its target gets the bytes; a file with other hard links, or whose owner or
-// group the new file cannot get, is rewritten in place after a copy went to `backup`. Where
-// no file was there, one that appears meanwhile is never replaced (kFileExists, kNameTaken).
-// Any other failure leaves the old file as it was.
+// `path` stays and its target gets the bytes, the backup (of `backup`'s name) lying beside the
+// target; another user's link in a shared directory (sticky, writable by all) is not followed
+// (kForeignLink), as the kernel would not follow it either. A file with other hard links, or
+// whose owner or group the new file cannot get, is rewritten in place after a copy went to
+// `backup`. Where no file was there, one that appears meanwhile is never replaced (kFileExists,
+// kNameTaken). Any other failure leaves the old file as it was.
 IoStatus SaveSafely(const std::filesystem::path& path, const std::filesystem::path& backup,
                     std::string_view bytes, SaveMode mode = SaveMode::kReplace);
 

@@ -31,9 +31,15 @@ struct Program {
   int rememberedIndex = 1;
   // Set by the last menu item; ends the main loop.
   bool endChosen = false;
+  // True while the entry form of the last address is being filled: the address is in the table
+  // but not yet complete.
+  bool entryFormOpen = false;
 
   // The addresses as the last load or save left them, in the file's bytes (none at the start).
   std::string addressesInFile;
+  // The file as the last load found it or the last save left it, so that a save over it can
+  // tell whether another program changed it meanwhile.
+  FileStamp fileInUse;
 
   // After a load (and at the start, for the empty table): the addresses held are those of a
   // file.

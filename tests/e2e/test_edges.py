@@ -54,8 +54,10 @@ class SaveTest(unittest.TestCase):
             check(os.path.islink(link) and os.readlink(link) == "sub/ECHT.KRT",
                   "ADR.KRT is still the link to sub/ECHT.KRT")
             check(read_file(target) == address_file(NEW), "the link's target has the new addresses")
-            check(read_file(os.path.join(directory, "ADR.BAK")) == address_file(OLD),
-                  "ADR.BAK holds the old addresses")
+            check(read_file(os.path.join(directory, "sub", "ADR.BAK")) == address_file(OLD),
+                  "ADR.BAK beside the target holds the old addresses")
+            check(not os.path.exists(os.path.join(directory, "ADR.BAK")),
+                  "nothing of the target lands beside the link")
             for name in ("HART.KRT", "AUCH.KRT"):
                 check(read_file(os.path.join(directory, name)) == address_file(NEW),
                       f"{name} has the new addresses")
@@ -144,7 +146,7 @@ class FullDiskTest(unittest.TestCase):
                   f"no temporary file is left: {sorted(os.listdir(directory))}")
 
     def test_a_file_with_two_names_is_left_whole_when_its_bak_does_not_fit(self):
-        message = "Fehler bei .BAK: nicht gespeichert."
+        message = "Datenträger voll: nicht gespeichert."
         with small_filesystem(64 * 1024) as directory:
             meier = os.path.join(directory, "MEIER.KRT")
             write_file(meier, address_file(OLD))

@@ -1,6 +1,7 @@
 """Endings the user did not choose: SIGHUP, SIGTERM and Ctrl-C with unsaved addresses leave them
-in RETTUNG.KRT (never over a file that is there), nothing is written when nothing changed or
-the user chose to end with item 7, and a print command does not outlive the program."""
+in RETTUNG.KRT (never over a file that is there; in $HOME or $TMPDIR where the working directory
+takes no file), nothing is written when nothing changed or the user chose to end with item 7,
+and a print command does not outlive the program."""
 
 import contextlib
 import fcntl
@@ -8,16 +9,17 @@ import os
 import re
 import select
 import signal
+import stat
 import struct
 import subprocess
 import tempfile
 import termios
 import unittest
 
-from krt_e2e import (Krt, address_file, binary_path, check, format_screen, kill_process_groups,
-                     load, main, poll, print_all, process_group, read_file, save_as,
-                     start_with_addresses, type_addresses, utf8_locale, wait_for_child_processes,
-                     write_file)
+from krt_e2e import (Krt, address_file, binary_path, check, fill, format_screen,
+                     kill_process_groups, load, main, poll, print_all, process_group, read_file,
+                     save_as, small_filesystem, start_with_addresses, type_addresses, utf8_locale,
+                     wait_for_child_processes, write_file)
 
 TWO = [["Meier", "Hans", "Weg 1", "12345 Ort", "0123"], ["Müller", "Jürgen", "", "", ""]]
 ENDINGS = (("SIGHUP", lambda k: k.signal(signal.SIGHUP)),
@@ -168,6 +170,92 @@ class StalledTerminalTest(unittest.TestCase):
                   f"the address is rescued: {os.listdir(directory)}")
             check(b"Stau" in read_file(os.path.join(directory, "RETTUNG.KRT")),
                   "RETTUNG.KRT holds the typed address")
+def words(rows):
+    """The screen's text without blanks, so that a message reads the same however it wraps."""
+    return "".join("".join(rows).split())
+
+
+@contextlib.contextmanager
+def rescue_places():
+    """A home directory and a directory for temporary files, both empty."""
+    with tempfile.TemporaryDirectory() as places:
+        home, temporary = os.path.join(places, "home"), os.path.join(places, "tmp")
+        os.mkdir(home)
+        os.mkdir(temporary)
+        yield home, temporary
+
+
+class RescueElsewhereTest(unittest.TestCase):
+    """The working directory takes no file: the addresses go to $HOME, else to $TMPDIR, and the
+    user is told where and why."""
+
+    def rescue_after(self, directory, spoil, reason, home_exists=True):
+        with rescue_places() as (home, temporary):
+            if not home_exists:
+                os.rmdir(home)
+            with Krt(cwd=directory, env={"HOME": home, "TMPDIR": temporary}) as k:
+                k.wait_for("Version 3.3")
+                type_addresses(k, TWO)
+                spoil()
+                k.signal(signal.SIGTERM)
+                k.wait_exit()
+                rows = k.screen()
+            place = home if home_exists else temporary
+            rescued = os.path.join(place, "RETTUNG.KRT")
+            check(os.path.exists(rescued), f"RETTUNG.KRT is in {place}:\n" + format_screen(rows))
+            check(read_file(rescued) == address_file(TWO), "it holds the two addresses")
+            mode = stat.S_IMODE(os.stat(rescued).st_mode)
+            check(mode == 0o600, f"only the user may read it: mode {mode:o}")
+            said = words(rows)
+            check(words([f"2 Adressen stehen in RETTUNG.KRT im Verzeichnis {place}."]) in said,
+                  "the user is told where they are:\n" + format_screen(rows))
+            check(words([f"RETTUNG.KRT ließ sich nicht speichern: {reason}"]) in said,
+                  "and why the working directory took none:\n" + format_screen(rows))
+            return said
+
+    def test_a_removed_working_directory_sends_the_rescue_home(self):
+        directory = tempfile.mkdtemp(prefix="krt-removed-")
+        said = self.rescue_after(directory, lambda: os.rmdir(directory),
+                                 "Verzeichnis nicht gefunden")
+        check(words([f"{directory} (gelöscht): RETTUNG.KRT"]) in said,
+              f"the removed directory is named: {said}")
+
+    def test_without_a_home_the_rescue_goes_to_tmpdir(self):
+        directory = tempfile.mkdtemp(prefix="krt-removed-")
+        said = self.rescue_after(directory, lambda: os.rmdir(directory),
+                                 "Verzeichnis nicht gefunden", home_exists=False)
+        check(said.count(words(["ließ sich nicht speichern: Verzeichnis nicht gefunden"])) == 2,
+              f"both the working directory and the home are named: {said}")
+
+    def test_a_read_only_working_directory_sends_the_rescue_home_as_root(self):
+        with small_filesystem(1 << 20) as directory:
+            def remount_read_only():
+                subprocess.run(["mount", "-o", "remount,ro", directory], check=True)
+            self.rescue_after(directory, remount_read_only, "Dateisystem nur lesbar")
+            check(os.listdir(directory) == [], "nothing is left in the working directory")
+
+    def test_a_full_working_directory_sends_the_rescue_home_as_root(self):
+        with small_filesystem(64 * 1024) as directory:
+            self.rescue_after(directory, lambda: fill(os.path.join(directory, "VOLL"), 0),
+                              "kein Platz mehr auf dem Datenträger")
+            check(os.listdir(directory) == ["VOLL"],
+                  f"no part of a file is left behind: {os.listdir(directory)}")
+
+    def test_with_no_place_left_every_reason_is_told(self):
+        directory = tempfile.mkdtemp(prefix="krt-removed-")
+        with tempfile.TemporaryDirectory() as places:
+            missing = os.path.join(places, "fehlt")
+            with Krt(cwd=directory, env={"HOME": missing, "TMPDIR": missing + "2"}) as k:
+                k.wait_for("Version 3.3")
+                type_addresses(k, TWO)
+                os.rmdir(directory)
+                k.signal(signal.SIGTERM)
+                k.wait_exit()
+                said = words(k.screen())
+        check(words(["Nicht gespeicherte Änderungen gingen verloren"]) in said, said)
+        for place in (missing, missing + "2"):
+            check(words([f"{place}: RETTUNG.KRT ließ sich nicht speichern: Verzeichnis nicht "
+                         "gefunden"]) in said, f"{place} is named with its reason: {said}")
 
 
 class PrintCommandEndingTest(unittest.TestCase):

@@ -1,12 +1,14 @@
 """Address files as a user meets them in an 80x25 terminal: typing addresses, saving them,
-quitting, starting again and loading them back; replacing a file; a wrong name."""
+quitting, starting again and loading them back; replacing a file; two programs on one file; a
+wrong name."""
 
 import os
 import tempfile
 import unittest
 
-from krt_e2e import (Krt, address_file, check, enter_save_name, format_screen, main,
-                     open_save_dialog, read_file, type_addresses, write_file)
+from krt_e2e import (Krt, address_file, check, enter_save_name, format_screen, load, main,
+                     open_save_dialog, read_file, save_as, start_with_addresses, status_shows,
+                     type_addresses, write_file)
 
 MEIER = ["Meier", "Hans", "Hauptstraße 1", "12345 Köln", "0221 123"]
 SCHULZ = [" Schulz ", "", "", "", ""]
@@ -80,6 +82,32 @@ class FilesTest(unittest.TestCase):
                   "j replaces the file")
             check(read_file(os.path.join(directory, "MEIER.BAK")) == old,
                   "the old file is kept as MEIER.BAK")
+
+    def test_two_programs_on_one_file_lose_no_address(self):
+        with tempfile.TemporaryDirectory() as directory:
+            adr = os.path.join(directory, "ADR.KRT")
+            with start_with_addresses(directory, [SCHULZ]) as first, \
+                    Krt(cwd=directory) as second:
+                second.wait_for("Version 3.3")
+                load(second, "adr", 1)
+                type_addresses(first, [MEIER], held=1)
+                type_addresses(second, [["Zweiter", "", "", "", ""]], held=1)
+                save_as(first, "adr", bar_moves=4, replace=True)
+                check(read_file(adr) == address_file([SCHULZ, MEIER]), "the first save is in")
+                enter_save_name(second, "adr", bar_moves=4)
+                second.wait_for("ADR.KRT wurde inzwischen geändert. Trotzdem ersetzen <J/N>?")
+                second.press("n")
+                second.wait_until(lambda rows: "<J/N>" not in "".join(rows) and "Dateiname: " in
+                                  "".join(rows), what="the name prompt again")
+                check(read_file(adr) == address_file([SCHULZ, MEIER]),
+                      "n keeps the first program's addresses")
+                second.type("adr2")
+                second.press("Enter")
+                second.wait_until(lambda rows: status_shows(rows, "adr2", 2),
+                                  what="ADR2.KRT saved")
+            check(read_file(os.path.join(directory, "ADR2.KRT")) ==
+                  address_file([SCHULZ, ["Zweiter", "", "", "", ""]]),
+                  "the second program's addresses are in the file of another name")
 
     def test_a_wrong_name_is_shown_for_two_seconds_then_the_dialog_asks_again(self):
         with tempfile.TemporaryDirectory() as directory:

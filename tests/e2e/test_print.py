@@ -48,6 +48,22 @@ class PrintTest(unittest.TestCase):
             check(received == printout(ADDRESSES),
                   f"received {received!r}\nexpected {printout(ADDRESSES)!r}")
 
+    def test_a_missing_folder_blinks_then_prints_once_it_appears(self):
+        with tempfile.TemporaryDirectory() as directory:
+            stick = os.path.join(directory, "stick")
+            target = os.path.join(stick, "druck.txt")
+            with start_with_addresses(directory, ADDRESSES, env={"KRT_LPT1": target}) as k:
+                print_all(k)
+                k.wait_for(PRINTER_NOTICE)
+                k.wait_until(lambda _: k.cell_style(27, 11) == (7, 0, True),
+                             what="the notice blinking in light grey on black")
+                os.mkdir(stick)  # a stick mounted, a share connected
+                back_at_menu(k)
+            with open(target, "rb") as f:
+                written = f.read()
+            check(written == printout(ADDRESSES),
+                  f"file holds {written!r}\nexpected {printout(ADDRESSES)!r}")
+
     def test_escape_on_the_notice_returns_to_the_menu_with_the_addresses_kept(self):
         with start_with_a_fifo_printer(ADDRESSES) as (k, _):
             print_all(k)

@@ -87,6 +87,33 @@ TEST(Rescue, ChangesAfterALoadAreRescuedWithTheLoadedAddresses) {
   EXPECT_EQ(*files.Find("ADR.KRT"), "Alt\r\n\r\n\r\n\r\n\r\n");
 }
 
+// The ending comes while an entry form is open: a form with nothing typed in it is no address
+// and is left out; one with something typed is kept, since that was typed.
+TEST(Rescue, LeavesOutAnEntryFormThatWasStillEmpty) {
+  struct Case {
+    std::string_view typedInTheOpenForm;
+    std::string expectedFile;
+  };
+  const std::string first = "Erste\r\n\r\n\r\n\r\n\r\n";
+  for (const Case& c : {Case{"", first}, Case{"Teil", first + "Teil\r\n\r\n\r\n\r\n\r\n"}}) {
+    SCOPED_TRACE(c.typedInTheOpenForm);
+    MemoryFileSystem files;
+    DialogDriver d(files);
+    d.OpenMenuItem(kEntryItem).TypeLine("Erste");
+    for (int field = 1; field < 5; ++field) d.TypeLine("");
+    d.Press({keys::Char('n'), keys::Char('j')});  // not again; another address
+    if (!c.typedInTheOpenForm.empty()) d.TypeLine(c.typedInTheOpenForm);
+    d.Run();  // the keys run out in the open form, as when a signal comes
+    ASSERT_TRUE(d.GetProgram().entryFormOpen);
+
+    const Rescue rescue = RescueAddresses(d.GetProgram());
+    EXPECT_EQ(rescue.outcome, Rescue::Outcome::kRescued);
+    ASSERT_NE(files.Find("RETTUNG.KRT"), nullptr);
+    EXPECT_EQ(*files.Find("RETTUNG.KRT"), c.expectedFile);
+    EXPECT_EQ(rescue.addressCount, c.typedInTheOpenForm.empty() ? 1 : 2);
+  }
+}
+
 // RETTUNG1.KRT, RETTUN10.KRT, RETTU100.KRT: eight characters before the extension.
 std::string Numbered(int n) {
   const std::string digits = std::to_string(n);
@@ -121,25 +148,49 @@ TEST(Rescue, NeverReplacesAFileAndTakesTheNextFreeName) {
   }
 }
 
-TEST(Rescue, SaysWhyTheAddressesAreLostWhenTheSaveFails) {
+// The working directory takes no file (read-only, full, removed, every name taken): the next
+// place that does takes the addresses, and the report names where they are and why the places
+// before failed; only when no place takes them are they lost, with each place's reason.
+TEST(Rescue, TriesTheNextPlaceAndSaysWhereTheAddressesWentOrWhyNot) {
   TestProgram t;
-  t.files.failSaveWith = kDiskFull;
+  t.files.otherRescuePlaces = {"/home/anna", "/tmp"};
+  t.files.failSaveWith = kWriteProtected;
   TypeTwoAddresses(t);
-  const Rescue rescue = RescueAddresses(t.program);
-  EXPECT_EQ(rescue.outcome, Rescue::Outcome::kFailed);
+  const Rescue rescued = RescueAddresses(t.program);
+  EXPECT_EQ(rescued.outcome, Rescue::Outcome::kRescued);
   EXPECT_TRUE(t.files.files.empty());
-  EXPECT_EQ(RescueReport(rescue),
-            "K.R.T.: Nicht gespeicherte Änderungen gingen verloren (RETTUNG.KRT ließ sich nicht "
-            "speichern: kein Platz mehr auf dem Datenträger).");
-  EXPECT_TRUE(t.program.AddressesChanged());
+  EXPECT_EQ(t.files.rescuedElsewhere["/home/anna"]["RETTUNG.KRT"], kTwoAddressesFile);
+  EXPECT_FALSE(t.files.rescuedElsewhere.contains("/tmp"));
+  EXPECT_EQ(RescueReport(rescued),
+            "K.R.T.: Nicht gespeicherte Änderungen gerettet: 2 Adressen stehen in RETTUNG.KRT im "
+            "Verzeichnis /home/anna. (C:\\KRT: RETTUNG.KRT ließ sich nicht speichern: "
+            "Dateisystem nur lesbar.)");
+
+  TestProgram lost;
+  lost.files.otherRescuePlaces = {"/home/anna", "/tmp"};
+  lost.files.failSaveWith = kDiskFull;
+  lost.files.failRescueIn = {{"/home/anna", kFileNotFound}, {"/tmp", kWriteProtected}};
+  TypeTwoAddresses(lost);
+  const Rescue failed = RescueAddresses(lost.program);
+  EXPECT_EQ(failed.outcome, Rescue::Outcome::kFailed);
+  EXPECT_TRUE(lost.files.files.empty());
+  EXPECT_TRUE(lost.files.rescuedElsewhere.empty());
+  EXPECT_EQ(RescueReport(failed),
+            "K.R.T.: Nicht gespeicherte Änderungen gingen verloren (C:\\KRT: RETTUNG.KRT ließ sich "
+            "nicht speichern: kein Platz mehr auf dem Datenträger; /home/anna: RETTUNG.KRT ließ "
+            "sich nicht speichern: Verzeichnis nicht gefunden; /tmp: RETTUNG.KRT ließ sich nicht "
+            "speichern: Dateisystem nur lesbar).");
+  EXPECT_TRUE(lost.program.AddressesChanged());
 
   TestProgram crowded;
+  crowded.files.otherRescuePlaces = {"/tmp"};
   crowded.files.Put("RETTUNG.KRT", "");
   for (int n = 1; n <= 999; ++n) crowded.files.Put(Numbered(n), "");
   TypeTwoAddresses(crowded);
   EXPECT_EQ(RescueReport(RescueAddresses(crowded.program)),
-            "K.R.T.: Nicht gespeicherte Änderungen gingen verloren (RETTUNG.KRT bis RETTU999.KRT "
-            "gibt es schon).");
+            "K.R.T.: Nicht gespeicherte Änderungen gerettet: 2 Adressen stehen in RETTUNG.KRT im "
+            "Verzeichnis /tmp. (C:\\KRT: RETTUNG.KRT bis RETTU999.KRT gibt es schon.)");
+  EXPECT_EQ(crowded.files.rescuedElsewhere["/tmp"]["RETTUNG.KRT"], kTwoAddressesFile);
 }
 
 // In a real directory: a RETTUNG.KRT that is there keeps its bytes, and the load dialog reads

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -175,6 +176,54 @@ TEST(SaveDialog, AsksBeforeReplacingAFileThatAppearedAfterTheCheck) {
   }
 }
 
+// True when one of the screens shows the text in the file dialog's row.
+bool AnyShows(const std::vector<Screen>& screens, int row, std::string_view utf8) {
+  return std::any_of(screens.begin(), screens.end(), [&](const Screen& screen) {
+    return WindowRowText(screen, kFileDialog, row).find(utf8) != std::string::npos;
+  });
+}
+
+// Two programs load one file, and each adds an address. The second to save is asked in a
+// question of its own, since the file is no longer what it loaded; n leads back to the name,
+// and the other program's address stays in the file.
+TEST(SaveDialog, AsksBeforeReplacingAFileAnotherProgramChangedSinceItWasLoaded) {
+  const std::string loaded = "Alt\r\n\r\n\r\n\r\n\r\n";
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "answered j" : "answered n");
+    MemoryFileSystem files;
+    files.Put("ADR.KRT", loaded);
+    DialogDriver first(files);
+    DialogDriver second(files);
+    for (DialogDriver* d : {&first, &second}) d->OpenMenuItem(kLoadItem).TypeLine("adr").Run();
+    first.Test().AddAddress("Erster");
+    second.Test().AddAddress("Zweiter");
+    first.OpenMenuItem(kSaveItem).TypeLine("adr").Press(keys::Char('j')).Run();
+    const std::string firstSaved = *files.Find("ADR.KRT");
+    ASSERT_EQ(firstSaved, loaded + "Erster\r\n\r\n\r\n\r\n\r\n");
+    EXPECT_FALSE(AnyShows(first.Waits(), 16, "inzwischen"));
+
+    second.OpenMenuItem(kSaveItem).TypeLine("adr").Press(keys::Char(replace ? 'j' : 'n'));
+    if (!replace) second.TypeLine("adr2");
+    second.Run();
+    EXPECT_TRUE(AnyShows(second.Waits(), 16,
+                         "ADR.KRT wurde inzwischen geändert. Trotzdem ersetzen <J/N>?"));
+    const std::string secondsFile = loaded + "Zweiter\r\n\r\n\r\n\r\n\r\n";
+    if (replace) {
+      EXPECT_EQ(*files.Find("ADR.KRT"), secondsFile);
+      EXPECT_EQ(*files.Find("ADR.BAK"), firstSaved);
+    } else {
+      EXPECT_EQ(*files.Find("ADR.KRT"), firstSaved);
+      ASSERT_NE(files.Find("ADR2.KRT"), nullptr);
+      EXPECT_EQ(*files.Find("ADR2.KRT"), secondsFile);
+    }
+    // Its own save is no change by another program: the next save (the bar is still on the
+    // item) asks as usual.
+    second.Press(keys::kEnter).TypeLine(replace ? "adr" : "adr2").Press(keys::Char('n'));
+    second.TypeLine("*").Run();
+    EXPECT_TRUE(AnyShows(second.Waits(), 16, "gibt es schon. Ersetzen"));
+  }
+}
+
 TEST(SaveDialog, AnsweringNoKeepsTheFileAndTheName) {
   MemoryFileSystem files;
   files.Put("MEIER.KRT", "alt\r\n");
@@ -211,6 +260,7 @@ struct Failure {
   int code;
   std::string_view message;  // UTF-8
   int column;
+  IoStep step = IoStep::kWrite;
 };
 
 class SaveDialogFailure : public ::testing::TestWithParam<Failure> {};
@@ -219,6 +269,7 @@ TEST_P(SaveDialogFailure, SaysSoKeepsEverythingAndAsksAgain) {
   MemoryFileSystem files;
   files.Put("MEIER.KRT", "alt\r\n");
   files.failSaveWith = GetParam().code;
+  files.failSaveAt = GetParam().step;
   DialogDriver d(files);
   d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("meier");
   d.Press({keys::Char('j')}).TypeLine("*").Run();
@@ -235,11 +286,38 @@ TEST_P(SaveDialogFailure, SaysSoKeepsEverythingAndAsksAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, SaveDialogFailure,
-    ::testing::Values(Failure{kDiskFull, "Datenträger voll: nicht gespeichert.", 2},
-                      Failure{kDriveNotReady, "Diskettenfehler: nicht gespeichert.", 3},
-                      Failure{kWriteProtected, "Schreibschutz: nicht gespeichert.", 4},
-                      Failure{kAccessDenied, "Kein Zugriff: nicht gespeichert.", 4},
-                      Failure{kWriteFault, "Schreibfehler: nicht gespeichert.", 4}));
+    ::testing::Values(
+        Failure{kDiskFull, "Datenträger voll: nicht gespeichert.", 2},
+        Failure{kDriveNotReady, "Diskettenfehler: nicht gespeichert.", 3},
+        Failure{kWriteProtected, "Schreibschutz: nicht gespeichert.", 4},
+        Failure{kAccessDenied, "Kein Zugriff: nicht gespeichert.", 4},
+        Failure{kWriteFault, "Schreibfehler: nicht gespeichert.", 4},
+        Failure{kLinkLoop, "Link-Schleife: nicht gespeichert.", 4, IoStep::kOpen},
+        Failure{kForeignLink, "Fremder Link: nicht gespeichert.", 4, IoStep::kOpen},
+        // The step at which it failed does not hide the cause.
+        Failure{kDiskFull, "Datenträger voll: nicht gespeichert.", 2, IoStep::kBackup},
+        Failure{kWriteFault, "Fehler bei .BAK: nicht gespeichert.", 3, IoStep::kBackup}));
+
+// A write in place failed and the old bytes could not be put back: the user learns that the
+// file is damaged and where the old addresses are.
+TEST(SaveDialog, SaysWhenTheFileIsDamagedAndWhereTheOldAddressesAre) {
+  MemoryFileSystem files;
+  files.Put("MEIER.KRT", "alt\r\n");
+  files.failSaveWith = kDiskFull;
+  files.failSaveAt = IoStep::kDamaged;
+  DialogDriver d(files);
+  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("meier");
+  d.Press({keys::Char('j')}).TypeLine("*").Run();
+
+  std::vector<std::string> said;
+  for (const Screen& pause : d.Pauses()) said.push_back(TrimRight(RowText(pause, 12, 21, 57)));
+  for (std::string& text : said) text.erase(0, text.find_first_not_of(' '));
+  EXPECT_EQ(said, (std::vector<std::string>{"Datenträger voll: nicht gespeichert.",
+                                            "MEIER.KRT ist beschädigt.",
+                                            "Alte Adressen stehen in MEIER.BAK."}));
+  EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
+  EXPECT_EQ(d.GetProgram().table.recordCount, 2);
+}
 
 // Saving into a real directory, and the failures the operating system gives.
 class SaveToDirectory : public ::testing::Test {

@@ -176,8 +176,7 @@ TEST(PathPortTest, ClassifiesFailedOpensAsNotReadyOrNeverReady) {
            {existing, EACCES, "Kein Zugriff auf das Druckziel: " + existing},
            {existing, EPERM, "Kein Zugriff auf das Druckziel: " + existing},
            {existing, EROFS, "Das Druckziel ist schreibgeschützt: " + existing},
-           {inMissingDirectory, ENOENT,
-            "Das Verzeichnis des Druckziels gibt es nicht: " + inMissingDirectory},
+           {inMissingDirectory, ENOENT, ""},          // a stick not yet mounted
            {existing, ENOENT, ""},                    // the directory is there, the node is not
            {"/dev/krt-no-such-dir/lp0", ENOENT, ""},  // udev makes it with the device
            {existing, ENXIO, ""},                     // a FIFO without reader
@@ -208,7 +207,6 @@ TEST(PathPortTest, PathThatCanNeverBeWrittenFailsWithItsReason) {
            {(dir / "folder").string(), "ist ein Verzeichnis"},
            {(dir / std::string(10000, 'n')).string(), "zu lang"},
            {(dir / "plain" / "out.txt").string(), "kein Verzeichnis"},
-           {(dir / "missing" / "out.txt").string(), "Verzeichnis des Druckziels gibt es nicht"},
            {(dir / "loop-a").string(), "symbolische Links"},
        }) {
     SCOPED_TRACE(c.reason);
@@ -221,7 +219,6 @@ TEST(PathPortTest, PathThatCanNeverBeWrittenFailsWithItsReason) {
     EXPECT_EQ(closed.code, kPrinterFailed);
     EXPECT_EQ(closed.detail, written.detail);
   }
-  EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
 TEST(PathPortTest, FileItMayNotWriteFailsWithItsReason) {
@@ -236,6 +233,33 @@ TEST(PathPortTest, FileItMayNotWriteFailsWithItsReason) {
   EXPECT_NE(written.detail.find("Kein Zugriff auf das Druckziel"), std::string::npos)
       << written.detail;
   EXPECT_EQ(channel->Close().code, kPrinterFailed);
+}
+
+// A folder that is not there yet (a stick, a share) is a printer that is not ready; once it
+// appears, the line is printed.
+TEST(PathPortTest, MissingFolderIsNotReadyUntilItAppears) {
+  const ScratchDirectory dir;
+  PosixPrinterPorts ports(Env{{"KRT_LPT2", (dir / "stick" / "out.txt").string()}});
+  auto channel = ports.OpenTextWrite("LPT2");
+  EXPECT_EQ(channel->WriteTextLine(" ").code, kPrinterNotReady);
+  fs::create_directory(dir / "stick");
+  EXPECT_TRUE(channel->WriteTextLine(" ").Ok());
+  EXPECT_TRUE(channel->Close().Ok());
+  std::ifstream in(dir / "stick" / "out.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), " \r\n");
+}
+
+// A file as printer on a full disk is no printer that is off: the run fails and says why, in
+// German.
+TEST(PathPortTest, FullDiskFailsWithItsCause) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  PosixPrinterPorts ports(Env{{"KRT_LPT3", "/dev/full"}});
+  auto channel = ports.OpenTextWrite("LPT3");
+  const IoStatus status = channel->WriteTextLine(" ");
+  EXPECT_EQ(status.code, kPrinterFailed);
+  EXPECT_EQ(status.detail,
+            "Das Druckziel nimmt nichts mehr an (kein Platz mehr auf dem Datenträger): /dev/full");
+  EXPECT_EQ(channel->Close().detail, status.detail);
 }
 
 TEST(PathPortTest, MissingDefaultDeviceIsNotReadyAndNotMade) {
@@ -351,7 +375,10 @@ TEST(CommandPortTest, CommandThatCannotStartFailsAtOnce) {
   EXPECT_EQ(channel->WriteTextLine(" ").code, kPrinterFailed);
   const IoStatus closed = channel->Close();
   EXPECT_EQ(closed.code, kPrinterFailed);
-  EXPECT_NE(closed.detail.find("missing-command startet nicht"), std::string::npos)
+  // The system's reason in German, like the sentence around it.
+  EXPECT_NE(
+      closed.detail.find("missing-command startet nicht: Datei oder Verzeichnis nicht gefunden."),
+      std::string::npos)
       << closed.detail;
 }
 
@@ -375,6 +402,29 @@ TEST(CommandPortTest, CommandThatStopsReadingFailsWithoutKillingTheProgram) {
     }
   }
   EXPECT_EQ(status.code, kPrinterFailed);
+  EXPECT_EQ(channel->Close().code, kPrinterFailed);
+}
+
+// A command busy with something else (here: writing messages) that takes no input is not a
+// printer that is off: once it has refused for as long as it may take to end, the run fails
+// and the report quotes it.
+TEST(CommandPortTest, CommandThatTakesNothingFailsWithItsOwnWords) {
+  const ScratchDirectory dir;
+  const fs::path script = dir / "talks.sh";
+  std::ofstream(script) << "#!/bin/sh\nwhile :; do echo Papierstau >&2; sleep 0.01; done\n";
+  fs::permissions(script, fs::perms::owner_all);
+  PosixPrinterPorts ports(Env{{"KRT_COM3", "|" + script.string()}}, 300);
+  auto channel = ports.OpenTextWrite("COM3");
+  IoStatus status;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    status = channel->WriteTextLine(std::string(1000, 'x'));
+    if (status.code == kPrinterFailed) break;
+  }
+  EXPECT_EQ(status.code, kPrinterFailed);
+  EXPECT_NE(status.detail.find("Sekunden lang nichts an."), std::string::npos) << status.detail;
+  EXPECT_NE(status.detail.find("Papierstau"), std::string::npos) << status.detail;
+  channel->Abort();
   EXPECT_EQ(channel->Close().code, kPrinterFailed);
 }
 
@@ -442,8 +492,10 @@ class RunningCommandTest : public ::testing::TestWithParam<bool> {
     WriteScript(dir / "hang", std::string(GetParam() ? "trap '' TERM\n" : "") +
                                   "here=$(dirname \"$0\")\n"
                                   "sleep 30 &\n"
-                                  "echo $$ $! > \"$here/pids\"\n"
+                                  // Said before the pids are there, so that a test that
+                                  // stops it at once finds the words in the report.
                                   "echo 'ich warte'\n"
+                                  "echo $$ $! > \"$here/pids\"\n"
                                   "wait\n");
   }
   // Starts the command with one line and returns its pid and its child's.

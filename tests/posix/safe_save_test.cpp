@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -98,8 +99,13 @@ TEST_P(SymlinkSaveTest, LinkStaysAndItsTargetGetsTheBytesBesideIt) {
   EXPECT_TRUE(fs::is_symlink(directory / "ADR.KRT"));
   EXPECT_EQ(Content(c.target), newBytes);
   EXPECT_EQ(Content("ADR.KRT"), newBytes);
-  EXPECT_EQ(Content("ADR.BAK"), oldBytes);
-  EXPECT_EQ(Status("ADR.BAK").st_ino, oldInode) << "the old file itself, not a copy";
+  // The backup lies beside the target, under the name the user was told.
+  const fs::path backup = fs::path(c.target).parent_path() / "ADR.BAK";
+  EXPECT_EQ(Content(backup), oldBytes);
+  EXPECT_EQ(Status(backup).st_ino, oldInode) << "the old file itself, not a copy";
+  if (backup.has_parent_path()) {
+    EXPECT_FALSE(fs::exists(directory / "ADR.BAK")) << "nothing beside the link";
+  }
   EXPECT_EQ(Status(c.target).st_mode & 07777, 0640u);
   for (const char* folder : {"", "sub", "other"}) {
     for (const std::string& name : Entries(folder)) {
@@ -133,7 +139,7 @@ TEST_F(SafeSaveTest, LinksThatCannotBeSavedThroughChangeNothing) {
   Put("ADR.BAK", oldBytes);
   fs::create_symlink("ADR.BAK", directory / "ADR.KRT");  // its backup would be its target
   const IoStatus loop = Save("LOOP.KRT", newBytes);
-  EXPECT_EQ(loop.code, kInvalidName) << loop.detail;
+  EXPECT_EQ(loop.code, kLinkLoop) << loop.detail;
   EXPECT_EQ(loop.step, IoStep::kOpen);
   const IoStatus own = Save("ADR.KRT", newBytes);
   EXPECT_EQ(own.step, IoStep::kBackup) << own.detail;
@@ -249,6 +255,59 @@ INSTANTIATE_TEST_SUITE_P(
                   kOtherGroup,
                   0660,
                   true}),
+    [](const auto& info) { return info.param.label; });
+
+// ---- Links in a shared directory -----------------------------------------------------------
+
+// In a directory that is sticky and writable by all, a link is followed only when it is the
+// saver's own or the directory owner's; any other link refuses the save, and neither the
+// target nor the shared directory gets anything.
+struct SharedLinkCase {
+  std::string label;
+  mode_t directoryMode;
+  uid_t linkOwner;
+  uid_t saver;
+  bool followed;
+};
+
+class SharedLinkTest : public SafeSaveTest, public ::testing::WithParamInterface<SharedLinkCase> {};
+
+TEST_P(SharedLinkTest, FollowsOnlyTheLinksTheKernelWould) {
+  if (::geteuid() != 0) {
+    std::cout << "skipped: only root can make links of other users\n";
+    GTEST_SKIP() << "only root can make links of other users";
+  }
+  const SharedLinkCase& c = GetParam();
+  fs::permissions(directory, fs::perms(0755));
+  fs::create_directory(directory / "mine");
+  Put("mine/ZIEL.KRT", oldBytes);
+  ASSERT_EQ(::chown((directory / "mine").c_str(), c.saver, c.saver == 0 ? 0 : kNobody), 0);
+  ASSERT_EQ(::chown((directory / "mine/ZIEL.KRT").c_str(), c.saver, c.saver == 0 ? 0 : kNobody), 0);
+  fs::create_directory(directory / "shared");
+  ASSERT_EQ(::chmod((directory / "shared").c_str(), c.directoryMode), 0);
+  fs::create_symlink(directory / "mine/ZIEL.KRT", directory / "shared/ADR.KRT");
+  ASSERT_EQ(::lchown((directory / "shared/ADR.KRT").c_str(), c.linkOwner, c.linkOwner), 0);
+
+  const OwnerCase saver{c.label, c.saver, {}, 0, 0, 0, false};
+  const int code = SaveAs(saver, directory / "shared", newBytes);
+  if (c.followed) {
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Content("mine/ZIEL.KRT"), newBytes);
+  } else {
+    EXPECT_EQ(code, kForeignLink);
+    EXPECT_EQ(Content("mine/ZIEL.KRT"), oldBytes);
+    EXPECT_EQ(Entries("shared"), (std::vector<std::string>{"ADR.KRT"}));
+    EXPECT_EQ(Entries("mine"), (std::vector<std::string>{"ZIEL.KRT"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedLinkTest,
+    ::testing::Values(SharedLinkCase{"AnotherUsersLinkIsRefused", 01777, kNobody, 0, false},
+                      SharedLinkCase{"TheSaversOwnLinkIsFollowed", 01777, kNobody, kNobody, true},
+                      SharedLinkCase{"TheDirectoryOwnersLinkIsFollowed", 01777, 0, kNobody, true},
+                      SharedLinkCase{"WithoutTheStickyBitAnyLinkIsFollowed", 0777, kNobody, 0,
+                                     true}),
     [](const auto& info) { return info.param.label; });
 
 // ---- A huge old file -----------------------------------------------------------------------
@@ -413,6 +472,56 @@ TEST_F(SafeSaveTest, SaveKilledWithSigkillLeavesNothingAfterTheNextSave) {
 
   ASSERT_TRUE(Save("OTHER.KRT", newBytes).Ok());
   EXPECT_EQ(Entries(), (std::vector<std::string>{"OTHER.KRT"}));
+}
+
+// ---- A file system without owners, modes, hard links or rename-exchange ---------------------
+
+// A FAT image, mounted through FUSE (fusefat) or, where the kernel has vfat, as a loop device.
+// chmod and chown fail there, link is refused, RENAME_EXCHANGE is not known, and ftruncate may
+// not make a file longer.
+class FatSaveTest : public SafeSaveTest {
+ protected:
+  void SetUp() override {
+    SafeSaveTest::SetUp();
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a FAT image needs root";
+    const fs::path image = directory / "fat.img";
+    mountPoint = directory / "stick";
+    fs::create_directory(mountPoint);
+    if (Run("truncate -s 4M " + image.string() + " && mkfs.vfat " + image.string()) != 0) {
+      GTEST_SKIP() << "cannot make a FAT image (mkfs.vfat from dosfstools is missing)";
+    }
+    if (Run("fusefat -o rw+ " + image.string() + " " + mountPoint.string()) == 0) {
+      unmount = "fusermount -u " + mountPoint.string() + " || umount " + mountPoint.string();
+    } else if (Run("mount -t vfat -o loop " + image.string() + " " + mountPoint.string()) == 0) {
+      unmount = "umount " + mountPoint.string();
+    } else {
+      GTEST_SKIP() << "neither fusefat nor a vfat loop mount works here";
+    }
+  }
+  void TearDown() override {
+    if (!unmount.empty()) Run(unmount);
+    SafeSaveTest::TearDown();
+  }
+  static int Run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str());
+  }
+
+  fs::path mountPoint;
+  std::string unmount;
+};
+
+// Two saves of one name: the first makes the file, the second replaces it and keeps the old
+// one as ADR.BAK, over an older ADR.BAK; nothing else is left on the stick.
+TEST_F(FatSaveTest, ReplacesAFileAndKeepsTheOldOneAsBak) {
+  PosixFileSystem stick(mountPoint);
+  const IoStatus made = stick.SaveNewFile("ADR.KRT", oldBytes);
+  ASSERT_TRUE(made.Ok()) << made.detail;
+  Put("stick/ADR.BAK", "aelter");
+  const IoStatus replaced = stick.SaveFile("ADR.KRT", newBytes);
+  ASSERT_TRUE(replaced.Ok()) << replaced.detail;
+  EXPECT_EQ(Content("stick/ADR.KRT"), newBytes);
+  EXPECT_EQ(Content("stick/ADR.BAK"), oldBytes);
+  EXPECT_EQ(Entries("stick"), (std::vector<std::string>{"ADR.BAK", "ADR.KRT"}));
 }
 
 }  // namespace

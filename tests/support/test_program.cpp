@@ -58,7 +58,7 @@ bool MemoryFileSystem::Exists(const std::string& name) {
 
 IoStatus MemoryFileSystem::SaveFile(const std::string& name, std::string_view bytes) {
   if (!IsPlainFileName(name)) return IoStatus{kInvalidName, "not a file name", IoStep::kName};
-  if (failSaveWith != 0) return IoStatus{failSaveWith, "simulated write failure", IoStep::kWrite};
+  if (failSaveWith != 0) return IoStatus{failSaveWith, "simulated failure", failSaveAt};
   if (const std::string* old = Find(name)) Put(BackupName(name), *old);
   Put(name, std::string(bytes));
   return {};
@@ -67,6 +67,30 @@ IoStatus MemoryFileSystem::SaveFile(const std::string& name, std::string_view by
 IoStatus MemoryFileSystem::SaveNewFile(const std::string& name, std::string_view bytes) {
   if (Find(name) != nullptr) return IoStatus{kFileExists, "the name is taken", IoStep::kNameTaken};
   return SaveFile(name, bytes);
+}
+
+FileStamp MemoryFileSystem::StampOf(const std::string& name) {
+  const std::string* content = Find(name);
+  if (content == nullptr) return {};
+  return FileStamp{name, 0, 0, content->size(), 0, std::hash<std::string>{}(*content)};
+}
+
+std::vector<std::string> MemoryFileSystem::RescueDirectories() {
+  std::vector<std::string> places = {directory};
+  places.insert(places.end(), otherRescuePlaces.begin(), otherRescuePlaces.end());
+  return places;
+}
+
+IoStatus MemoryFileSystem::SaveRescueFile(const std::string& place, const std::string& name,
+                                          std::string_view bytes) {
+  if (const auto failing = failRescueIn.find(place); failing != failRescueIn.end()) {
+    return IoStatus{failing->second, "simulated failure", IoStep::kCreate};
+  }
+  if (place == directory) return SaveNewFile(name, bytes);
+  auto& there = rescuedElsewhere[place];
+  if (there.contains(name)) return IoStatus{kFileExists, "the name is taken", IoStep::kNameTaken};
+  there[name] = std::string(bytes);
+  return {};
 }
 
 namespace {

@@ -28,12 +28,20 @@ class MemoryFileSystem : public FileSystem {
   int failOpenWith = 0;
   int failReadWith = 0;
   int failSaveWith = 0;
+  // The step at which such a save fails.
+  IoStep failSaveAt = IoStep::kWrite;
   // Files are read in chunks of this size, so that lines and line ends fall across chunks.
   std::size_t readChunk = 7;
   // The bytes handed to readers, in all.
   std::size_t bytesRead = 0;
   // Called after each Exists check with the name checked: another program at work meanwhile.
   std::function<void(const std::string& name)> afterExists;
+
+  // Rescue directories after `directory`, each with the files a rescue wrote there, and the
+  // code with which saving a rescue file in a directory fails (0: it works).
+  std::vector<std::string> otherRescuePlaces;
+  std::map<std::string, std::map<std::string, std::string>> rescuedElsewhere;
+  std::map<std::string, int> failRescueIn;
 
   void Put(const std::string& name, std::string bytes);
   const std::string* Find(const std::string& name) const;
@@ -46,6 +54,10 @@ class MemoryFileSystem : public FileSystem {
   bool Exists(const std::string& name) override;
   IoStatus SaveFile(const std::string& name, std::string_view bytes) override;
   IoStatus SaveNewFile(const std::string& name, std::string_view bytes) override;
+  FileStamp StampOf(const std::string& name) override;
+  std::vector<std::string> RescueDirectories() override;
+  IoStatus SaveRescueFile(const std::string& directory, const std::string& name,
+                          std::string_view bytes) override;
 };
 
 // A printer that records every line it took. Write attempts are numbered from 1 on each port;
