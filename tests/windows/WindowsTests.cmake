@@ -23,6 +23,23 @@ endif()
 add_test(NAME windows.unit_tests COMMAND krt_tests --gtest_brief=1)
 set_tests_properties(windows.unit_tests PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine)
 
+# The print command that the printer port tests start, beside the test program.
+add_executable(print_command_stand_in windows/print_command_stand_in.cpp)
+target_link_options(print_command_stand_in PRIVATE -static)
+add_dependencies(krt_tests print_command_stand_in)
+
+# Under wine the port LPT1 is the prefix's link dosdevices/lpt1; the printer port tests find
+# what it received in the file it is made to point at.
+if(CMAKE_CROSSCOMPILING)
+  set(lpt1_printout ${CMAKE_CURRENT_BINARY_DIR}/lpt1-printout.bin)
+  add_test(NAME windows.lpt1_link
+           COMMAND sh -c "mkdir -p \"$1/dosdevices\" && : > \"$2\" && ln -sfn \"$2\" \"$1/dosdevices/lpt1\""
+                   link ${KRT_WINEPREFIX} ${lpt1_printout})
+  set_tests_properties(windows.lpt1_link PROPERTIES FIXTURES_SETUP lpt1_link)
+  set_tests_properties(windows.unit_tests PROPERTIES FIXTURES_REQUIRED lpt1_link
+                       ENVIRONMENT "KRT_TEST_LPT1_PRINTOUT=Z:${lpt1_printout}")
+endif()
+
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_FOUND)
   add_test(NAME architecture.includes_follow_the_layers
