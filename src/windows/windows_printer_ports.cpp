@@ -45,6 +45,8 @@ constexpr int kDrainMilliseconds = 2000;
 // A command that floods its output is read in bounded portions, so each call returns soon.
 constexpr std::size_t kOutputReadPerCall = 1 << 20;
 constexpr DWORD kPipeBufferBytes = 65536;
+// How long the output of a command that has ended may take to arrive, portion by portion.
+constexpr DWORD kLastOutputWaitMilliseconds = 100;
 // The name of the document in the printer's queue.
 constexpr wchar_t kDocumentName[] = L"K.R.T.";
 
@@ -191,9 +193,9 @@ class OverlappedWriter : public Overlapped {
 // Reads a command's output as it comes, without waiting, into its tail.
 class OverlappedReader : public Overlapped {
  public:
-  // Takes what has arrived, a bounded amount; closes the handle once every writer has closed
-  // the other end.
-  void Collect(CommandOutputTail& tail) {
+  // Takes what has arrived, a bounded amount, waiting up to `waitMs` for each portion; closes
+  // the handle once every writer has closed the other end.
+  void Collect(CommandOutputTail& tail, DWORD waitMs = 0) {
     std::size_t total = 0;
     while (Valid() && total < kOutputReadPerCall) {
       if (!Pending() && !Started(ReadFile(handle_.Get(), buffer_.data(),
@@ -201,7 +203,7 @@ class OverlappedReader : public Overlapped {
         Reset();  // ERROR_BROKEN_PIPE: the command and all it started have closed it
         return;
       }
-      const std::optional<DWORD> got = Finished(0);
+      const std::optional<DWORD> got = Finished(waitMs);
       if (!got) return;  // nothing more for now
       if (failed_) {
         Reset();
@@ -392,7 +394,8 @@ class CommandChannel final : public PrinterChannel {
     output_.Collect(outputTail_);
     if (input_.Valid() && !EndInput()) return std::nullopt;
     if (!Ended()) return std::nullopt;
-    output_.Collect(outputTail_);
+    // The last words may still be on their way through the pipe.
+    output_.Collect(outputTail_, kLastOutputWaitMilliseconds);
     output_.Reset();
     result_ = Outcome();
     return result_;

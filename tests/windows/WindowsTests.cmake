@@ -29,14 +29,18 @@ target_link_options(print_command_stand_in PRIVATE -static)
 add_dependencies(krt_tests print_command_stand_in)
 
 # Under wine the port LPT1 is the prefix's link dosdevices/lpt1; the printer port tests find
-# what it received in the file it is made to point at.
+# what it received in the file it is made to point at. The link is made once the prefix is
+# there (a prefix made around it hangs in its set-up) and taken away after the tests.
 if(CMAKE_CROSSCOMPILING)
   set(lpt1_printout ${CMAKE_CURRENT_BINARY_DIR}/lpt1-printout.bin)
   add_test(NAME windows.lpt1_link
-           COMMAND sh -c "mkdir -p \"$1/dosdevices\" && : > \"$2\" && ln -sfn \"$2\" \"$1/dosdevices/lpt1\""
-                   link ${KRT_WINEPREFIX} ${lpt1_printout})
-  set_tests_properties(windows.lpt1_link PROPERTIES FIXTURES_SETUP lpt1_link)
-  set_tests_properties(windows.unit_tests PROPERTIES FIXTURES_REQUIRED lpt1_link
+           COMMAND sh -c ": > \"$1\" && ln -sfn \"$1\" \"$0/dosdevices/lpt1\""
+                   ${KRT_WINEPREFIX} ${lpt1_printout})
+  add_test(NAME windows.lpt1_unlink COMMAND rm -f ${KRT_WINEPREFIX}/dosdevices/lpt1)
+  set_tests_properties(windows.lpt1_link PROPERTIES FIXTURES_SETUP lpt1_link
+                       FIXTURES_REQUIRED wine)
+  set_tests_properties(windows.lpt1_unlink PROPERTIES FIXTURES_CLEANUP lpt1_link)
+  set_tests_properties(windows.unit_tests PROPERTIES FIXTURES_REQUIRED "wine;lpt1_link"
                        ENVIRONMENT "KRT_TEST_LPT1_PRINTOUT=Z:${lpt1_printout}")
 endif()
 

@@ -5,7 +5,7 @@
 //   quit            exits at once, reading nothing
 //   hang DIR        starts "sleep", keeps both process ids in DIR\pids, says "ich warte", waits
 //   sleep           sleeps for a minute
-//   flood           writes "Ende " without end
+//   flood DIR       writes "Ende " without end, and DIR\flooding once it has begun
 #include <windows.h>
 
 #include <cstdio>
@@ -28,8 +28,7 @@ std::string ReadAllInput() {
 
 void Say(DWORD handle, const std::string& text) {
   DWORD written = 0;
-  WriteFile(GetStdHandle(handle), text.data(), static_cast<DWORD>(text.size()), &written,
-            nullptr);
+  WriteFile(GetStdHandle(handle), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 int Record(const std::string& directory) {
@@ -75,7 +74,9 @@ int main(int argc, char** argv) {
     Sleep(60000);
     return 0;
   }
-  if (how == "flood") {
+  if (how == "flood" && argc > 2) {
+    for (int i = 0; i < 100; ++i) Say(STD_OUTPUT_HANDLE, "Ende ");
+    std::ofstream(std::string(argv[2]) + "\\flooding").close();
     for (;;) Say(STD_OUTPUT_HANDLE, "Ende ");
   }
   return 2;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -27,9 +28,9 @@ class ScratchDirectory {
  public:
   ScratchDirectory() {
     for (int attempt = 0;; ++attempt) {
-      path_ = fs::temp_directory_path() / ("krt-ports-" + std::to_string(GetCurrentProcessId()) +
-                                           "-" + std::to_string(GetTickCount64()) + "-" +
-                                           std::to_string(attempt));
+      path_ = fs::temp_directory_path() /
+              ("krt-ports-" + std::to_string(GetCurrentProcessId()) + "-" +
+               std::to_string(GetTickCount64()) + "-" + std::to_string(attempt));
       if (fs::create_directory(path_)) break;
     }
   }
@@ -56,7 +57,17 @@ std::string StandIn(const std::string& how) {
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   const fs::path program = fs::path(self).parent_path() / "print_command_stand_in.exe";
-  return "\"" + program.string() + "\" " + how;
+  std::string commandLine = "\"";
+  commandLine += program.string();
+  commandLine += "\" ";
+  commandLine += how;
+  return commandLine;
+}
+
+// The value of a KRT_ variable that makes a port a command.
+std::string Piped(std::string commandLine) {
+  commandLine.insert(0, 1, '|');
+  return commandLine;
 }
 
 // A printout with characters outside ASCII: "Müller" is 4D 81 6C 6C 65 72 in code page 437.
@@ -72,6 +83,15 @@ IoStatus PollUntilClosed(PrinterChannel& channel) {
   }
   ADD_FAILURE() << "PollClose did not finish";
   return {};
+}
+
+// Waits until the file is there; fails the test instead of hanging.
+void WaitFor(const fs::path& file) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(fs::exists(file)) << file;
 }
 
 // ---- Where each port goes ------------------------------------------------------------------
@@ -99,9 +119,8 @@ TEST(WindowsPrinterDestinationTest, WithoutVariablesPortsAreTheDevicesAndLpt1The
   for (const std::string& defaultPrinter : {std::string(), std::string("Büro")}) {
     SCOPED_TRACE(defaultPrinter);
     const WindowsPrinterPorts ports(Env{}, defaultPrinter);
-    EXPECT_EQ(ports.DestinationOf("LPT1"), defaultPrinter.empty()
-                                               ? Path(R"(\\.\LPT1)", false)
-                                               : Printer(defaultPrinter));
+    EXPECT_EQ(ports.DestinationOf("LPT1"),
+              defaultPrinter.empty() ? Path(R"(\\.\LPT1)", false) : Printer(defaultPrinter));
     EXPECT_EQ(ports.DestinationOf("LPT2"), Path(R"(\\.\LPT2)", false));
     EXPECT_EQ(ports.DestinationOf("LPT3"), Path(R"(\\.\LPT3)", false));
     EXPECT_EQ(ports.DestinationOf("COM1"), Path(R"(\\.\COM1)", false));
@@ -205,24 +224,46 @@ TEST(WindowsPathPortTest, PathThatCanNeverBeWrittenFailsWithItsReason) {
   EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
-// LPT2 as it is on the machine: a DOS device. Pointing it at a file (which under wine makes the
-// prefix's dosdevices/lpt2 link) shows the port getting the exact bytes.
+// Where the port LPT1 of this machine goes for a test, and back to what it was afterwards. Under
+// wine that is the prefix's link dosdevices/lpt1, which the test run points at the file it names
+// in KRT_TEST_LPT1_PRINTOUT; on Windows the DOS device LPT1 is pointed at a scratch file.
+class Lpt1Printout {
+ public:
+  Lpt1Printout() {
+    if (const char* given = std::getenv("KRT_TEST_LPT1_PRINTOUT")) {
+      file_ = given;
+      std::ofstream(file_, std::ios::binary | std::ios::trunc).close();
+      return;
+    }
+    file_ = scratch_ / "lpt1.bin";
+    std::ofstream(file_).close();
+    defined_ = DefineDosDeviceW(0, L"LPT1", file_.wstring().c_str()) != FALSE;
+  }
+  ~Lpt1Printout() {
+    if (defined_) {
+      DefineDosDeviceW(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, L"LPT1",
+                       file_.wstring().c_str());
+    }
+  }
+  std::string Received() const { return Contents(file_); }
+
+ private:
+  ScratchDirectory scratch_;
+  fs::path file_;
+  bool defined_ = false;
+};
+
+// LPT1 as it is on the machine, a DOS device, gets the exact bytes.
 TEST(WindowsPathPortTest, DevicePortGetsTheExactBytes) {
-  const ScratchDirectory dir;
-  const fs::path file = dir / "lpt2.txt";
-  std::ofstream(file).close();
-  ASSERT_TRUE(DefineDosDeviceW(0, L"LPT2", file.wstring().c_str())) << GetLastError();
+  const Lpt1Printout printout;
   WindowsPrinterPorts ports(Env{}, "");
-  auto channel = ports.OpenTextWrite("LPT2");
+  auto channel = ports.OpenTextWrite("LPT1");
   const IoStatus first = channel->WriteTextLine(kNumberLine);
-  const bool wrote = first.Ok() && channel->WriteTextLine(kNameLine).Ok();
-  const IoStatus closed = channel->Close();
-  DefineDosDeviceW(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, L"LPT2",
-                   file.wstring().c_str());
   ASSERT_TRUE(first.Ok()) << first.detail;
-  EXPECT_TRUE(wrote);
+  ASSERT_TRUE(channel->WriteTextLine(kNameLine).Ok());
+  const IoStatus closed = channel->Close();
   EXPECT_TRUE(closed.Ok()) << closed.detail;
-  EXPECT_EQ(Contents(file), " Satznummer : 1\r\n  M\x81ller\r\n");
+  EXPECT_EQ(printout.Received(), " Satznummer : 1\r\n  M\x81ller\r\n");
 }
 
 // A named pipe plays a printer: absent, then there but not reading (its buffer full, like a
@@ -235,9 +276,9 @@ class PipePrinter {
   }
   // The printer comes: a pipe that holds only a few bytes.
   void SwitchOn() {
-    handle_ = CreateNamedPipeA(name_.c_str(), PIPE_ACCESS_INBOUND,
-                               PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 16, 16, 0,
-                               nullptr);
+    handle_ =
+        CreateNamedPipeA(name_.c_str(), PIPE_ACCESS_INBOUND,
+                         PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 16, 16, 0, nullptr);
     ASSERT_NE(handle_, INVALID_HANDLE_VALUE) << GetLastError();
   }
   // Takes `count` bytes, waiting for them.
@@ -276,11 +317,13 @@ TEST(WindowsPathPortTest, PrinterThatIsAbsentOrFullIsNotReadyThenGetsTheRest) {
   }
   ASSERT_EQ(status.code, kPrinterNotReady) << "a printer that takes nothing took 10 lines";
   const std::string line = kNumberLine + "\r\n";
-  std::thread reader([&] { EXPECT_EQ(printer.Take(line.size() * (taken + 1)), [&] {
-                         std::string all;
-                         for (std::size_t i = 0; i <= taken; ++i) all += line;
-                         return all;
-                       }()); });
+  std::thread reader([&] {
+    EXPECT_EQ(printer.Take(line.size() * (taken + 1)), [&] {
+      std::string all;
+      for (std::size_t i = 0; i <= taken; ++i) all += line;
+      return all;
+    }());
+  });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while ((status = channel->WriteTextLine(kNumberLine)).code == kPrinterNotReady &&
          std::chrono::steady_clock::now() < deadline) {
@@ -320,7 +363,7 @@ TEST(WindowsPathPortTest, ClosingGivesUpOnAPrinterThatTakesNothing) {
 TEST(WindowsCommandPortTest, CommandGetsUtf8AndItsCommandLineAsWritten) {
   const ScratchDirectory dir;
   const std::string commandLine = StandIn("record " + dir.Path().string()) + "  * \"a b\"";
-  WindowsPrinterPorts ports(Env{{"KRT_LPT2", "|" + commandLine}}, "");
+  WindowsPrinterPorts ports(Env{{"KRT_LPT2", Piped(commandLine)}}, "");
   auto channel = ports.OpenTextWrite("LPT2");
   ASSERT_TRUE(channel->WriteTextLine(" ").Ok());
   ASSERT_TRUE(channel->WriteTextLine(kNumberLine).Ok());
@@ -335,7 +378,7 @@ TEST(WindowsCommandPortTest, CommandGetsUtf8AndItsCommandLineAsWritten) {
 }
 
 TEST(WindowsCommandPortTest, CommandThatFailsIsReportedWithItsOwnWords) {
-  WindowsPrinterPorts ports(Env{{"KRT_LPT1", "|" + StandIn("fail 3 \"Drucker buero fehlt\"")}},
+  WindowsPrinterPorts ports(Env{{"KRT_LPT1", Piped(StandIn("fail 3 \"Drucker buero fehlt\""))}},
                             "");
   auto channel = ports.OpenTextWrite("LPT1");
   ASSERT_TRUE(channel->WriteTextLine(" ").Ok());
@@ -354,7 +397,7 @@ TEST(WindowsCommandPortTest, CommandThatCannotStartOrIsMissingFailsAtOnce) {
     std::string report;
   };
   for (const Case& c : std::vector<Case>{
-           {"|" + (dir / "fehlt.exe").string() + " -x", "fehlt.exe startet nicht: "},
+           {Piped((dir / "fehlt.exe").string() + " -x"), "fehlt.exe startet nicht: "},
            {"|  ", "Nach dem Zeichen | fehlt der Druckbefehl."},
        }) {
     SCOPED_TRACE(c.value);
@@ -369,7 +412,7 @@ TEST(WindowsCommandPortTest, CommandThatCannotStartOrIsMissingFailsAtOnce) {
 }
 
 TEST(WindowsCommandPortTest, CommandThatStopsReadingFails) {
-  WindowsPrinterPorts ports(Env{{"KRT_COM3", "|" + StandIn("quit")}}, "");
+  WindowsPrinterPorts ports(Env{{"KRT_COM3", Piped(StandIn("quit"))}}, "");
   auto channel = ports.OpenTextWrite("COM3");
   IoStatus status;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -387,15 +430,18 @@ TEST(WindowsCommandPortTest, CommandThatStopsReadingFails) {
 
 // Closing gives up on a command that does not end, and on one that writes without end.
 TEST(WindowsCommandPortTest, CommandThatDoesNotEndIsStoppedAndReported) {
-  for (const std::string how : {"sleep", "flood"}) {
-    SCOPED_TRACE(how);
-    WindowsPrinterPorts ports(Env{{"KRT_COM4", "|" + StandIn(how)}}, "", 300);
+  for (const bool flooding : {false, true}) {
+    SCOPED_TRACE(flooding ? "flood" : "sleep");
+    const ScratchDirectory dir;
+    const std::string how = flooding ? "flood " + dir.Path().string() : "sleep";
+    WindowsPrinterPorts ports(Env{{"KRT_COM4", Piped(StandIn(how))}}, "", 300);
     auto channel = ports.OpenTextWrite("COM4");
     ASSERT_TRUE(channel->WriteTextLine(kNumberLine).Ok());  // the pipe takes it; it never reads
+    if (flooding) WaitFor(dir / "flooding");
     const IoStatus closed = PollUntilClosed(*channel);
     EXPECT_EQ(closed.code, kPrinterFailed);
     EXPECT_NE(closed.detail.find("endete nicht von selbst"), std::string::npos) << closed.detail;
-    if (how == "flood") {
+    if (flooding) {
       EXPECT_TRUE(closed.detail.ends_with("Ende Ende Ende")) << closed.detail;
       EXPECT_LT(closed.detail.size(), 400u);
     }
@@ -438,8 +484,7 @@ TEST(WindowsCommandPortTest, AbortStopsTheWholeJob) {
   for (const bool dropChannel : {false, true}) {
     SCOPED_TRACE(dropChannel ? "channel goes" : "Abort");
     const ScratchDirectory dir;
-    WindowsPrinterPorts ports(Env{{"KRT_LPT2", "|" + StandIn("hang " + dir.Path().string())}},
-                              "");
+    WindowsPrinterPorts ports(Env{{"KRT_LPT2", Piped(StandIn("hang " + dir.Path().string()))}}, "");
     auto channel = ports.OpenTextWrite("LPT2");
     ASSERT_TRUE(channel->WriteTextLine(kNumberLine).Ok());
     const std::vector<DWORD> pids = WaitForPids(dir / "pids");
@@ -464,8 +509,7 @@ TEST(WindowsCommandPortTest, AbortStopsTheWholeJob) {
 
 TEST(WindowsCommandPortTest, RunThatPrintedNothingStartsNoCommand) {
   const ScratchDirectory dir;
-  WindowsPrinterPorts ports(Env{{"KRT_LPT1", "|" + StandIn("record " + dir.Path().string())}},
-                            "");
+  WindowsPrinterPorts ports(Env{{"KRT_LPT1", Piped(StandIn("record " + dir.Path().string()))}}, "");
   EXPECT_TRUE(ports.OpenTextWrite("LPT1")->Close().Ok());
   EXPECT_FALSE(fs::exists(dir / "arguments"));
 }
