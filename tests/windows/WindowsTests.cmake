@@ -28,20 +28,21 @@ add_executable(print_command_stand_in windows/print_command_stand_in.cpp)
 target_link_options(print_command_stand_in PRIVATE -static)
 add_dependencies(krt_tests print_command_stand_in)
 
-# Under wine the port LPT1 is the prefix's link dosdevices/lpt1; the printer port tests find
+# Under wine the port LPT3 is the prefix's link dosdevices/lpt3; the printer port tests find
 # what it received in the file it is made to point at. The link is made once the prefix is
-# there (a prefix made around it hangs in its set-up) and taken away after the tests.
+# there (a prefix made around it hangs in its set-up) and taken away after the tests. (The
+# end-to-end test prints on LPT1, through dosdevices/lpt1.)
 if(CMAKE_CROSSCOMPILING)
-  set(lpt1_printout ${CMAKE_CURRENT_BINARY_DIR}/lpt1-printout.bin)
-  add_test(NAME windows.lpt1_link
-           COMMAND sh -c ": > \"$1\" && ln -sfn \"$1\" \"$0/dosdevices/lpt1\""
-                   ${KRT_WINEPREFIX} ${lpt1_printout})
-  add_test(NAME windows.lpt1_unlink COMMAND rm -f ${KRT_WINEPREFIX}/dosdevices/lpt1)
-  set_tests_properties(windows.lpt1_link PROPERTIES FIXTURES_SETUP lpt1_link
+  set(lpt3_printout ${CMAKE_CURRENT_BINARY_DIR}/lpt3-printout.bin)
+  add_test(NAME windows.lpt3_link
+           COMMAND sh -c ": > \"$1\" && ln -sfn \"$1\" \"$0/dosdevices/lpt3\""
+                   ${KRT_WINEPREFIX} ${lpt3_printout})
+  add_test(NAME windows.lpt3_unlink COMMAND rm -f ${KRT_WINEPREFIX}/dosdevices/lpt3)
+  set_tests_properties(windows.lpt3_link PROPERTIES FIXTURES_SETUP lpt3_link
                        FIXTURES_REQUIRED wine)
-  set_tests_properties(windows.lpt1_unlink PROPERTIES FIXTURES_CLEANUP lpt1_link)
-  set_tests_properties(windows.unit_tests PROPERTIES FIXTURES_REQUIRED "wine;lpt1_link"
-                       ENVIRONMENT "KRT_TEST_LPT1_PRINTOUT=Z:${lpt1_printout}")
+  set_tests_properties(windows.lpt3_unlink PROPERTIES FIXTURES_CLEANUP lpt3_link)
+  set_tests_properties(windows.unit_tests PROPERTIES FIXTURES_REQUIRED "wine;lpt3_link"
+                       ENVIRONMENT "KRT_TEST_LPT3_PRINTOUT=Z:${lpt3_printout}")
 endif()
 
 find_package(Python3 COMPONENTS Interpreter)

@@ -224,24 +224,24 @@ TEST(WindowsPathPortTest, PathThatCanNeverBeWrittenFailsWithItsReason) {
   EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
-// Where the port LPT1 of this machine goes for a test, and back to what it was afterwards. Under
-// wine that is the prefix's link dosdevices/lpt1, which the test run points at the file it names
-// in KRT_TEST_LPT1_PRINTOUT; on Windows the DOS device LPT1 is pointed at a scratch file.
-class Lpt1Printout {
+// Where the port LPT3 of this machine goes for a test, and back to what it was afterwards. Under
+// wine that is the prefix's link dosdevices/lpt3, which the test run points at the file it names
+// in KRT_TEST_LPT3_PRINTOUT; on Windows the DOS device LPT3 is pointed at a scratch file.
+class Lpt3Printout {
  public:
-  Lpt1Printout() {
-    if (const char* given = std::getenv("KRT_TEST_LPT1_PRINTOUT")) {
+  Lpt3Printout() {
+    if (const char* given = std::getenv("KRT_TEST_LPT3_PRINTOUT")) {
       file_ = given;
       std::ofstream(file_, std::ios::binary | std::ios::trunc).close();
       return;
     }
-    file_ = scratch_ / "lpt1.bin";
+    file_ = scratch_ / "lpt3.bin";
     std::ofstream(file_).close();
-    defined_ = DefineDosDeviceW(0, L"LPT1", file_.wstring().c_str()) != FALSE;
+    defined_ = DefineDosDeviceW(0, L"LPT3", file_.wstring().c_str()) != FALSE;
   }
-  ~Lpt1Printout() {
+  ~Lpt3Printout() {
     if (defined_) {
-      DefineDosDeviceW(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, L"LPT1",
+      DefineDosDeviceW(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, L"LPT3",
                        file_.wstring().c_str());
     }
   }
@@ -253,11 +253,11 @@ class Lpt1Printout {
   bool defined_ = false;
 };
 
-// LPT1 as it is on the machine, a DOS device, gets the exact bytes.
+// LPT3 as it is on the machine, a DOS device, gets the exact bytes.
 TEST(WindowsPathPortTest, DevicePortGetsTheExactBytes) {
-  const Lpt1Printout printout;
+  const Lpt3Printout printout;
   WindowsPrinterPorts ports(Env{}, "");
-  auto channel = ports.OpenTextWrite("LPT1");
+  auto channel = ports.OpenTextWrite("LPT3");
   const IoStatus first = channel->WriteTextLine(kNumberLine);
   ASSERT_TRUE(first.Ok()) << first.detail;
   ASSERT_TRUE(channel->WriteTextLine(kNameLine).Ok());
