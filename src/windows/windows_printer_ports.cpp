@@ -415,6 +415,14 @@ class CommandChannel final : public PrinterChannel {
     }
     UniqueHandle job(CreateJobObjectW(nullptr, nullptr));
     if (!job.Valid()) return StartFailed(GetLastError());
+    // However K.R.T. ends, even when Windows ends it without a word, nothing of the command
+    // stays running: the job goes with its last handle.
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job.Get(), JobObjectExtendedLimitInformation, &limits,
+                                 sizeof(limits))) {
+      return StartFailed(GetLastError());
+    }
     UniqueHandle commandInput;
     UniqueHandle commandOutput;
     if (const DWORD error = MakePipe(pipeName_ + L"-in", true, input_, commandInput)) {
