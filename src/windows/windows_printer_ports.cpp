@@ -145,6 +145,12 @@ enum class SendResult { kTaken, kWouldBlock, kBroken };
 // short wait stays in flight, and what comes next waits for it.
 class OverlappedWriter : public Overlapped {
  public:
+  // The bytes in flight are this object's own: the write ends before they go.
+  ~OverlappedWriter() { Reset(); }
+  OverlappedWriter() = default;
+  OverlappedWriter(const OverlappedWriter&) = delete;
+  OverlappedWriter& operator=(const OverlappedWriter&) = delete;
+
   // Offers `bytes` after what is still in flight. kTaken: all of them are taken or in flight.
   // Otherwise nothing of them was taken; LastError says why.
   SendResult Send(std::string_view bytes) {
@@ -193,6 +199,12 @@ class OverlappedWriter : public Overlapped {
 // Reads a command's output as it comes, without waiting, into its tail.
 class OverlappedReader : public Overlapped {
  public:
+  // The buffer read into is this object's own: the read ends before it goes.
+  ~OverlappedReader() { Reset(); }
+  OverlappedReader() = default;
+  OverlappedReader(const OverlappedReader&) = delete;
+  OverlappedReader& operator=(const OverlappedReader&) = delete;
+
   // Takes what has arrived, a bounded amount, waiting up to `waitMs` for each portion; closes
   // the handle once every writer has closed the other end.
   void Collect(CommandOutputTail& tail, DWORD waitMs = 0) {
