@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "devices/printer_reports.h"
 #include "posix/io_failure.h"
 #include "posix/unique_fd.h"
 #include "text/cp437.h"
@@ -47,9 +48,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kDefaultD
 
 // How long closing waits for a device to take the rest of a line it took only partly.
 constexpr int kDrainMilliseconds = 2000;
-// How much of a command's output is kept, and how much of that a failure report quotes.
-constexpr std::size_t kKeptOutput = 4096;
-constexpr std::size_t kQuotedOutput = 160;
 // A command that floods its output is read in bounded portions, so each call returns soon.
 constexpr std::size_t kOutputReadPerCall = 1 << 20;
 // How long a command may take to end after SIGTERM before it gets SIGKILL.
@@ -209,8 +207,7 @@ class PathChannel final : public DescriptorChannel {
   IoStatus Finish() {
     IoStatus status = failure_.empty() ? IoStatus{} : Failed();
     if (status.Ok() && !heldBack_.empty()) {
-      status = Failure(std::to_string(heldBack_.size()) +
-                       " Zeichen wurden nicht gedruckt: der Drucker ist nicht bereit.");
+      status = Failure(PrinterDidNotTake(heldBack_.size()));
     }
     heldBack_.clear();
     if (const int error = fd_.Close(); error != 0 && status.Ok()) {
@@ -233,38 +230,6 @@ class PathChannel final : public DescriptorChannel {
   std::string failure_;  // why the path can never be written
   bool aborted_ = false;
   std::optional<IoStatus> result_;
-};
-
-// The last bytes of a command's output, however much it writes.
-class OutputTail {
- public:
-  void Append(std::string_view bytes) {
-    if (bytes.size() >= kKeptOutput) bytes.remove_prefix(bytes.size() - kKeptOutput);
-    kept_.append(bytes);
-    if (kept_.size() > kKeptOutput) kept_.erase(0, kept_.size() - kKeptOutput);
-  }
-
-  // The command's own words: the last lines, on one line, cut short at the front.
-  std::string Quote() const {
-    std::string output = kept_;
-    for (char& c : output) {
-      if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-    }
-    const auto first = output.find_first_not_of(' ');
-    const auto last = output.find_last_not_of(' ');
-    if (first == std::string::npos) return "";
-    output = output.substr(first, last - first + 1);
-    if (output.size() <= kQuotedOutput) return output;
-    std::size_t cut = output.size() - kQuotedOutput;
-    // Not inside a UTF-8 sequence.
-    while (cut < output.size() && (static_cast<unsigned char>(output[cut]) & 0xC0) == 0x80) {
-      ++cut;
-    }
-    return "..." + output.substr(cut);
-  }
-
- private:
-  std::string kept_;
 };
 
 // The settings for posix_spawnp, released when they go.
@@ -340,8 +305,7 @@ class CommandChannel final : public DescriptorChannel {
         if (RefusingTooLong()) return Failed();
         return IoStatus{kPrinterNotReady, Name() + ": " + SystemError(lastError_)};
       case SendResult::kBroken:
-        failure_ = "Der Druckbefehl " + Name() + " hat nicht alles angenommen (" +
-                   SystemError(lastError_) + ").";
+        failure_ = PrintCommandRefusedInput(Name(), SystemError(lastError_));
         return Failed();
     }
     return Failed();
@@ -387,7 +351,7 @@ class CommandChannel final : public DescriptorChannel {
 
   bool Start() {
     if (destination_.command.empty()) {
-      failure_ = "Nach dem Zeichen | fehlt der Druckbefehl.";
+      failure_ = PrintCommandMissing();
       return false;
     }
     std::array<int, 2> input{};
@@ -421,7 +385,7 @@ class CommandChannel final : public DescriptorChannel {
   }
 
   bool StartFailed(int error) {
-    failure_ = "Der Druckbefehl " + Name() + " startet nicht: " + SystemError(error) + ".";
+    failure_ = PrintCommandDoesNotStart(Name(), SystemError(error));
     return false;
   }
 
@@ -446,8 +410,7 @@ class CommandChannel final : public DescriptorChannel {
   bool EndInput() {
     if (SendHeldBack() == SendResult::kWouldBlock) return false;
     if (!heldBack_.empty() && failure_.empty()) {
-      failure_ = "Der Druckbefehl " + Name() + " hat nicht alles angenommen (" +
-                 SystemError(lastError_) + ").";
+      failure_ = PrintCommandRefusedInput(Name(), SystemError(lastError_));
     }
     heldBack_.clear();
     fd_.Reset();  // end of input: the command finishes its job
@@ -481,17 +444,16 @@ class CommandChannel final : public DescriptorChannel {
   }
 
   IoStatus Outcome() {
-    const std::string command = "Der Druckbefehl " + Name();
     if (stopReason_ == StopReason::kTimedOut) {
-      failure_ = command + " endete nicht von selbst und wurde nach " +
-                 std::to_string(exitWaitMs_ / 1000) + " Sekunden abgebrochen.";
+      failure_ = PrintCommandTimedOut(Name(), exitWaitMs_);
     } else if (stopReason_ == StopReason::kAborted) {
-      failure_ = command + " wurde abgebrochen.";
+      failure_ = PrintCommandAborted(Name());
     } else if (WIFEXITED(exitStatus_) && WEXITSTATUS(exitStatus_) != 0) {
-      failure_ = command + " endete mit Status " + std::to_string(WEXITSTATUS(exitStatus_)) + ".";
-    } else if (WIFSIGNALED(exitStatus_)) {
       failure_ =
-          command + " wurde durch Signal " + std::to_string(WTERMSIG(exitStatus_)) + " beendet.";
+          PrintCommandExitStatus(Name(), static_cast<unsigned long>(WEXITSTATUS(exitStatus_)));
+    } else if (WIFSIGNALED(exitStatus_)) {
+      failure_ = "Der Druckbefehl " + Name() + " wurde durch Signal " +
+                 std::to_string(WTERMSIG(exitStatus_)) + " beendet.";
     }
     if (failure_.empty()) return {};
     if (const std::string said = outputTail_.Quote(); !said.empty()) failure_ += " " + said;
@@ -501,7 +463,7 @@ class CommandChannel final : public DescriptorChannel {
   PrinterDestination destination_;
   int exitWaitMs_;
   UniqueFd output_;
-  OutputTail outputTail_;
+  CommandOutputTail outputTail_;
   pid_t pid_ = -1;  // while the command has not been reaped
   bool spawned_ = false;
   int exitStatus_ = 0;
@@ -511,18 +473,6 @@ class CommandChannel final : public DescriptorChannel {
   std::string failure_;
   std::optional<IoStatus> result_;
   std::optional<Clock::time_point> refusingSince_;
-};
-
-// A channel that cannot print at all, for a name that is not one of the seven ports.
-class UnknownPortChannel final : public PrinterChannel {
- public:
-  explicit UnknownPortChannel(std::string_view name)
-      : status_{kPrinterFailed, "Unbekannter Druckeranschluss " + std::string(name) + "."} {}
-  IoStatus WriteTextLine(std::string_view) override { return status_; }
-  std::optional<IoStatus> PollClose() override { return status_; }
-
- private:
-  IoStatus status_;
 };
 
 std::vector<std::string> SplitOnBlanks(std::string_view text) {

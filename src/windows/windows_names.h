@@ -17,6 +17,8 @@ std::wstring Cp437ToWide(std::string_view cp437);
 std::optional<std::string> WideToCp437(std::wstring_view wide);
 // UTF-16 to UTF-8, for messages that quote the system.
 std::string WideToUtf8(std::wstring_view wide);
+// UTF-8 to UTF-16, for paths and command lines the user gave in the environment.
+std::wstring Utf8ToWide(std::string_view utf8);
 
 // True when the name can be a file in the current directory on Windows: a plain file name
 // (not empty, no path), none of the characters Windows forbids in names (< > : " / \ | ? * and

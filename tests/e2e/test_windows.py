@@ -14,8 +14,9 @@ import subprocess
 import tempfile
 import unittest
 
-from krt_e2e import (REPO, Krt, address_file, check, format_screen, load, main, read_file,
-                     save_as, status_shows, type_addresses, write_file)
+from krt_e2e import (REPO, Krt, address_file, back_at_menu, check, format_screen, load, main,
+                     print_all, printout, read_file, save_as, status_shows, type_addresses,
+                     write_file)
 
 PROGRAM = os.environ.get("KRT_WINDOWS_PROGRAM", "")
 READER = os.environ.get("KRT_CONSOLE_READER", "")
@@ -204,6 +205,25 @@ class WindowsTest(unittest.TestCase):
               "ADR.KRT holds both addresses")
         leftovers = sorted(os.listdir(self.directory))
         check(leftovers == ["ADR.BAK", "ADR.KRT"], f"no temporary file stays: {leftovers}")
+
+    def test_print_all_to_lpt1_gives_the_exact_bytes(self):
+        # Wine has no printer of its own here, so LPT1 is the port itself: the prefix's link
+        # dosdevices/lpt1, pointed at a file for this test.
+        target = self.path("lpt1.bin")
+        write_file(target, b"")
+        link = os.path.join(PREFIX, "dosdevices", "lpt1")
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(link)
+        os.symlink(target, link)
+        self.addCleanup(os.remove, link)
+        write_file(self.path("DRUCK.KRT"), address_file([UMLAUTS, ANNA]))
+        with start(self.directory) as k:
+            load(k, "druck", 2)
+            print_all(k)
+            back_at_menu(k, 2)
+        received = read_file(target)
+        check(received == printout([UMLAUTS, ANNA]),
+              f"LPT1 got {received!r}\nexpected {printout([UMLAUTS, ANNA])!r}")
 
     def test_device_names_are_refused_as_file_names(self):
         with start(self.directory) as k:

@@ -86,7 +86,9 @@ TEST(GlyphTableTest, EveryByteOfTheLineDrawingTableIsDrawnWithItsLetter) {
   for (int byte = 0; byte < 256; ++byte) {
     const bool frame = byte >= 0xB3 && byte <= 0xDA;
     EXPECT_LE(letters[byte], 1) << "byte " << byte << " has two letters";
-    if (frame) EXPECT_EQ(letters[byte], 1) << "frame byte " << byte << " has no letter";
+    if (frame) {
+      EXPECT_EQ(letters[byte], 1) << "frame byte " << byte << " has no letter";
+    }
     if (letters[byte] == 0 && byte >= 0x80) {
       EXPECT_FALSE(table[byte].lineDrawing) << "byte " << byte;
     }

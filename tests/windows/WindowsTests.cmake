@@ -23,6 +23,28 @@ endif()
 add_test(NAME windows.unit_tests COMMAND krt_tests --gtest_brief=1)
 set_tests_properties(windows.unit_tests PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine)
 
+# The print command that the printer port tests start, beside the test program.
+add_executable(print_command_stand_in windows/print_command_stand_in.cpp)
+target_link_options(print_command_stand_in PRIVATE -static)
+add_dependencies(krt_tests print_command_stand_in)
+
+# Under wine the port LPT3 is the prefix's link dosdevices/lpt3; the printer port tests find
+# what it received in the file it is made to point at. The link is made once the prefix is
+# there (a prefix made around it hangs in its set-up) and taken away after the tests. (The
+# end-to-end test prints on LPT1, through dosdevices/lpt1.)
+if(CMAKE_CROSSCOMPILING)
+  set(lpt3_printout ${CMAKE_CURRENT_BINARY_DIR}/lpt3-printout.bin)
+  add_test(NAME windows.lpt3_link
+           COMMAND sh -c ": > \"$1\" && ln -sfn \"$1\" \"$0/dosdevices/lpt3\""
+                   ${KRT_WINEPREFIX} ${lpt3_printout})
+  add_test(NAME windows.lpt3_unlink COMMAND rm -f ${KRT_WINEPREFIX}/dosdevices/lpt3)
+  set_tests_properties(windows.lpt3_link PROPERTIES FIXTURES_SETUP lpt3_link
+                       FIXTURES_REQUIRED wine)
+  set_tests_properties(windows.lpt3_unlink PROPERTIES FIXTURES_CLEANUP lpt3_link)
+  set_tests_properties(windows.unit_tests PROPERTIES FIXTURES_REQUIRED "wine;lpt3_link"
+                       ENVIRONMENT "KRT_TEST_LPT3_PRINTOUT=Z:${lpt3_printout}")
+endif()
+
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_FOUND)
   add_test(NAME architecture.includes_follow_the_layers
