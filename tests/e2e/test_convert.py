@@ -13,7 +13,7 @@ import unittest
 import xml.etree.ElementTree as ET
 import zipfile
 
-from krt_e2e import REPO, address_file, main, read_file, skip, write_file
+from krt_e2e import PATIENCE, REPO, address_file, main, read_file, skip, write_file
 
 TOOL = os.path.abspath(os.environ.get("KRT_CONVERT") or os.path.join(REPO, "build", "krt-convert"))
 FIXTURES = os.path.join(REPO, "tests", "tools", "fixtures")
@@ -143,7 +143,7 @@ def split_into_vdir(vcf, directory):
 
 def run(directory, *arguments, stdin=b""):
     return subprocess.run([TOOL, *arguments], cwd=directory, input=stdin, capture_output=True,
-                          timeout=30)
+                          timeout=PATIENCE)
 
 
 class ConvertTest(unittest.TestCase):
@@ -389,13 +389,13 @@ class ConvertTest(unittest.TestCase):
         r = run(d, "export", "--to", "xlsx", "ADRESSEN.KRT", "-o", "liste.xlsx")
         self.check("export xlsx", r.returncode == 0, r)
         # LibreOffice saves what its cells show: a number loses its leading zero, a formula
-        # shows its result.
+        # shows its result. Its start takes some 10 s of processor time, minutes on a loaded
+        # machine: it is waited for without a limit of its own; the ctest entry's is the net.
         r = subprocess.run([soffice, "--headless", "--norestore",
                             "-env:UserInstallation=file://" + os.path.join(d, "profile"),
                             "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
                             "--outdir", os.path.join(d, "out"), "liste.xlsx"],
-                           cwd=d, capture_output=True, timeout=240,
-                           env=dict(os.environ, HOME=d))
+                           cwd=d, capture_output=True, env=dict(os.environ, HOME=d))
         shown = os.path.join(d, "out", "liste.csv")
         self.check("LibreOffice opened it", r.returncode == 0 and os.path.exists(shown), r)
         with open(shown, newline="", encoding="utf-8") as f:
@@ -482,7 +482,7 @@ class ConvertTest(unittest.TestCase):
         write_file(config, ("[addressbooks]\n[[krt]]\npath = " + os.path.join(d, "vdir") +
                             "\n[general]\ndebug = no\ndefault_action = list\neditor = vi\n"
                             "merge_editor = vimdiff\n").encode())
-        r = subprocess.run([khard, "-c", config, "list"], capture_output=True, timeout=60,
+        r = subprocess.run([khard, "-c", config, "list"], capture_output=True,
                            env=dict(os.environ, HOME=d))
         out = r.stdout.decode()
         self.check("khard lists every card", r.returncode == 0 and "J\u00fcrgen M\u00fcller" in out

@@ -271,7 +271,7 @@ class PrintCommandEndingTest(unittest.TestCase):
                     check(len(commands) == 1, f"one print command runs: {commands}")
                     k.signal(signal.SIGTERM)
                     k.wait_exit()
-                    poll(lambda: not process_group(commands[0]), timeout=5, interval=0.05)
+                    poll(lambda: not process_group(commands[0]), interval=0.05)
                     left = process_group(commands[0])
             finally:
                 kill_process_groups(commands)
