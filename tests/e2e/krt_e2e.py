@@ -22,6 +22,8 @@ import time
 import unittest
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(REPO, "tests", "support"))
+import sgr  # noqa: E402  (found through the path above)
 SHELL_MARKER = "krt-e2e: Shell vor dem Start"
 
 # ANSI colour index -> console colour number (console 1 blue is ANSI 4, 4 red is ANSI 1, ...).
@@ -241,15 +243,21 @@ class Krt(Started):
 
 
 def parse_styled_capture(text, width, height):
-    """Cells of a `capture-pane -e` text: SGR state carries on from row to row."""
-    return styled_cells(text, width, height, (None, None, False),
-                        lambda parameters, style: _apply_sgr(parameters, *style))
+    """Cells of a `capture-pane -e` text as (foreground, background, blink) in console colour
+    numbers (an ANSI index from 16 up as ("256", N), a direct colour as ("rgb", ...)); SGR
+    state carries on from row to row."""
+    def console(colour):
+        if isinstance(colour, int):
+            return console_colour(colour) if colour < 16 else ("256", colour)
+        return colour
+
+    grid = styled_cells(text, width, height)
+    return [[(console(fg), console(bg), blink) for fg, bg, _, blink, _ in row] for row in grid]
 
 
-def styled_cells(text, width, height, plain, apply_sgr):
-    """Per row, per column, the style of each cell of a `capture-pane -e` text: `plain` at
-    first, then what apply_sgr(parameters, style) makes of it at each SGR sequence."""
-    style = plain
+def styled_cells(text, width, height):
+    """Per row, per column, the pen (sgr.py) of each cell of a `capture-pane -e` text."""
+    pen = sgr.DEFAULT
     grid = []
     for line in text.split("\n")[:height]:
         row = []
@@ -257,67 +265,20 @@ def styled_cells(text, width, height, plain, apply_sgr):
         while pos < len(line):
             match = _SGR.match(line, pos)
             if match:
-                style = apply_sgr(match.group(1), style)
+                pen = sgr.apply(sgr.codes(match.group(1)), pen)
                 pos = match.end()
                 continue
             other = _OTHER_ESCAPE.match(line, pos)
             if other:
                 pos = other.end()
                 continue
-            row.append(style)
+            row.append(pen)
             pos += 1
-        row += [style] * (width - len(row))
+        row += [pen] * (width - len(row))
         grid.append(row[:width])
     while len(grid) < height:
-        grid.append([plain] * width)
+        grid.append([sgr.DEFAULT] * width)
     return grid
-
-
-def sgr_codes(parameters):
-    """The numbers of an SGR sequence's parameters (none means 0)."""
-    return [int(c) if c else 0 for c in re.split("[;:]", parameters)] if parameters else [0]
-
-
-def _apply_sgr(parameters, fg, bg, blink):
-    codes = sgr_codes(parameters)
-    i = 0
-    while i < len(codes):
-        code = codes[i]
-        if code == 0:
-            fg, bg, blink = None, None, False
-        elif code == 5 or code == 6:
-            blink = True
-        elif code == 25:
-            blink = False
-        elif 30 <= code <= 37:
-            fg = console_colour(code - 30)
-        elif 90 <= code <= 97:
-            fg = console_colour(code - 90 + 8)
-        elif 40 <= code <= 47:
-            bg = console_colour(code - 40)
-        elif 100 <= code <= 107:
-            bg = console_colour(code - 100 + 8)
-        elif code == 39:
-            fg = None
-        elif code == 49:
-            bg = None
-        elif code in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
-            value = codes[i + 2]
-            colour = console_colour(value) if value < 16 else ("256", value)
-            if code == 38:
-                fg = colour
-            else:
-                bg = colour
-            i += 2
-        elif code in (38, 48) and i + 4 < len(codes) and codes[i + 1] == 2:
-            colour = ("rgb", tuple(codes[i + 2:i + 5]))
-            if code == 38:
-                fg = colour
-            else:
-                bg = colour
-            i += 4
-        i += 1
-    return fg, bg, blink
 
 
 def poll(condition, timeout=PATIENCE, interval=0.02):
