@@ -12,8 +12,8 @@ import tempfile
 import time
 import unittest
 
-from krt_e2e import (PAGE, PATIENCE, PRINTER_NOTICE, SHELL_MARKER, Krt, address_file, back_at_menu, check,
-                     enter_save_name, fill, format_screen, load, main, open_print_box, poll,
+from krt_e2e import (PAGE, PATIENCE, PRINTER_NOTICE, SHELL_MARKER, Krt, address_file,
+                     back_at_menu, check, enter_save_name, fill, format_screen, load, main, open_print_box, poll,
                      print_all, printout, read_file, read_until_end, skip, small_filesystem,
                      start_with_a_fifo_printer, type_addresses, wait_stopped, write_file)
 
