@@ -81,7 +81,7 @@ windows:
 test-windows: windows
 	@$(WINDOWS_CONFIGURE) -DKRT_TESTS=ON >/dev/null
 	@cmake --build build-windows -j $(JOBS)
-	@scripts/run-ctest.sh build-windows $(JOBS)
+	@scripts/run-ctest.sh build-windows windows -j $(JOBS)
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
