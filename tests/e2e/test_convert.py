@@ -307,7 +307,7 @@ class ConvertTest(unittest.TestCase):
             resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
 
         r = subprocess.run([TOOL, "export", "--to", "csv", "LOCH.KRT", "-o", "loch.csv"], cwd=d,
-                           capture_output=True, timeout=120, preexec_fn=limit_memory)
+                           capture_output=True, timeout=PATIENCE, preexec_fn=limit_memory)
         self.check("exported under a 1 GB limit", r.returncode == 0, r)
         rows = read_file(os.path.join(d, "loch.csv")).split(b"\r\n")
         # The hole reads as the program's own reader reads it: one more address, of NUL bytes.
@@ -332,7 +332,7 @@ class ConvertTest(unittest.TestCase):
         self.check("nothing left in the folder", os.listdir(os.path.join(d, "ordner")) == [])
         with open("/dev/full", "wb") as full:
             r = subprocess.run([TOOL, "export", "--to", "vcard", "A.KRT"], cwd=d, stdout=full,
-                               stderr=subprocess.PIPE, timeout=30)
+                               stderr=subprocess.PIPE, timeout=PATIENCE)
         self.check("a failed write names its cause", r.returncode == 1 and
                    "Standardausgabe: kein Platz mehr" in r.stderr.decode(), r)
         # One backup per file: the CSV's and the vCard's old contents both stay.
@@ -454,7 +454,7 @@ class ConvertTest(unittest.TestCase):
                                 "--infilter=Text - txt - csv (StarCalc):59,34,76,1,,"
                                 + language, "--convert-to",
                                 "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out,
-                                "liste.csv"], cwd=d, capture_output=True, timeout=240,
+                                "liste.csv"], cwd=d, capture_output=True,
                                env=dict(os.environ, HOME=d))
             with open(os.path.join(out, "liste.csv"), newline="", encoding="utf-8") as f:
                 shown = [row[0] for row in list(csv.reader(f))[1:]]

@@ -218,7 +218,7 @@ TEST(PathPortTest, FileItMayNotWriteFailsWithItsReason) {
 // A folder that is not there yet (a stick, a share) is a printer that is not ready; once it
 // appears, the line is printed.
 TEST(PathPortTest, MissingFolderIsNotReadyUntilItAppears) {
-  const ScratchDirectory dir;
+  const ScratchDirectory dir{"ports"};
   PosixPrinterPorts ports(Env{{"KRT_LPT2", (dir / "stick" / "out.txt").string()}});
   auto channel = ports.OpenTextWrite("LPT2");
   EXPECT_EQ(channel->WriteTextLine(" ").code, kPrinterNotReady);
@@ -385,18 +385,17 @@ TEST(CommandPortTest, CommandThatStopsReadingFailsWithoutKillingTheProgram) {
 // printer that is off: once it has refused for as long as it may take to end, the run fails
 // and the report quotes it.
 TEST(CommandPortTest, CommandThatTakesNothingFailsWithItsOwnWords) {
-  const ScratchDirectory dir;
+  const ScratchDirectory dir{"ports"};
   const fs::path script = dir / "talks.sh";
   std::ofstream(script) << "#!/bin/sh\nwhile :; do echo Papierstau >&2; sleep 0.01; done\n";
   fs::permissions(script, fs::perms::owner_all);
   PosixPrinterPorts ports(Env{{"KRT_COM3", "|" + script.string()}}, 300);
   auto channel = ports.OpenTextWrite("COM3");
   IoStatus status;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
+  testing::Eventually([&] {
     status = channel->WriteTextLine(std::string(1000, 'x'));
-    if (status.code == kPrinterFailed) break;
-  }
+    return status.code == kPrinterFailed;
+  });
   EXPECT_EQ(status.code, kPrinterFailed);
   EXPECT_NE(status.detail.find("Sekunden lang nichts an."), std::string::npos) << status.detail;
   EXPECT_NE(status.detail.find("Papierstau"), std::string::npos) << status.detail;
