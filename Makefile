@@ -5,9 +5,10 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 MAKEFLAGS += --no-print-directory
 
-# A build directory made by `make run` holds only the program; `make test` turns the tests on
-# in the same directory, and later runs keep them.
-FRESH_BUILD_OPTIONS = $(if $(wildcard build/CMakeCache.txt),,-DKRT_TESTS=OFF -DKRT_BENCH=OFF)
+# The configurations are the presets of CMakePresets.json: release (build/, the program), tests
+# (build/ again, with the tests and benchmarks), asan, fuzz and deb. A build directory made by
+# `make run` holds only the program; `make test` turns the tests on in the same directory, and
+# later runs keep them.
 
 .PHONY: all program everything run test asan fuzz bench install uninstall deb windows test-windows
 .PHONY: format clean
@@ -16,8 +17,8 @@ all: program
 
 program:
 	@scripts/install-deps.sh run
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(FRESH_BUILD_OPTIONS) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build build -j $(JOBS) --target krt krt-convert
+	@cmake --preset release $(CMAKE_FLAGS) >/dev/null
+	@cmake --build --preset release -j $(JOBS)
 
 # The program starts in ~/KRT (or $KRT_DIR), made if missing: addresses never land in the clone.
 run: program
@@ -26,26 +27,26 @@ run: program
 # Everything: the program, the tests and the benchmarks.
 everything:
 	@scripts/install-deps.sh test
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKRT_TESTS=ON -DKRT_BENCH=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build build -j $(JOBS)
+	@cmake --preset tests $(CMAKE_FLAGS) >/dev/null
+	@cmake --build --preset tests -j $(JOBS)
 
 test: everything
-	@scripts/run-ctest.sh build $(JOBS)
+	@scripts/run-ctest.sh build tests -j $(JOBS)
 
 # The same tests on a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
 	@scripts/install-deps.sh test
-	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKRT_SANITIZE=ON -DKRT_BENCH=OFF >/dev/null
-	@cmake --build build-asan -j $(JOBS)
-	@scripts/run-ctest.sh build-asan $(JOBS)
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@scripts/run-ctest.sh build-asan asan -j $(JOBS)
 
-# The fuzz targets, built with clang and run for a bounded time each.
+# The fuzz targets, built with clang, each run as a test for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 20
 fuzz:
 	@scripts/install-deps.sh fuzz
-	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DKRT_SANITIZE=ON -DKRT_FUZZ=ON -DKRT_BENCH=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS)
-	@scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+	@cmake --preset fuzz -DKRT_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@scripts/run-ctest.sh build-fuzz fuzz -j $(JOBS)
 
 bench: everything
 	@scripts/run-bench.sh
@@ -61,8 +62,8 @@ uninstall: program
 # A Debian package krt_VERSION_ARCH.deb in build-deb/, checked with lintian.
 deb:
 	@scripts/install-deps.sh deb
-	@cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DKRT_TESTS=OFF -DKRT_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-	@cmake --build build-deb -j $(JOBS) --target krt krt-convert
+	@cmake --preset deb >/dev/null
+	@cmake --build --preset deb -j $(JOBS)
 	@cd build-deb && cpack -G DEB >/dev/null
 	@scripts/check-deb.sh build-deb/krt_*.deb
 
@@ -80,7 +81,7 @@ windows:
 test-windows: windows
 	@$(WINDOWS_CONFIGURE) -DKRT_TESTS=ON >/dev/null
 	@cmake --build build-windows -j $(JOBS)
-	@scripts/run-ctest.sh build-windows $(JOBS)
+	@scripts/run-ctest.sh build-windows windows -j $(JOBS)
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

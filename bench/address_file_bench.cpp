@@ -1,7 +1,6 @@
 // Address files: reading and writing a full file of 400 addresses, saving one to disk, and the
 // load dialog with 10,000 files in the directory, up to its name prompt.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "posix/posix_file_system.h"
 #include "program/program.h"
 #include "shell/main_menu.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -37,23 +37,6 @@ std::unique_ptr<krt::AddressTable> FullTable() {
   }
   return table;
 }
-
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "krt-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TemporaryDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 void FillWithAddressFiles(const fs::path& directory, int count) {
   for (int i = 1; i <= count; ++i) {
@@ -93,7 +76,7 @@ BENCHMARK(BM_WriteAddressFile400);
 // A whole safe save on disk: temporary file, flush, backup of the old file, rename, directory
 // flush.
 void BM_SaveFile400(benchmark::State& state) {
-  TemporaryDirectory directory;
+  const krt::testing::ScratchDirectory directory("bench");
   krt::PosixFileSystem files(directory.Path());
   const std::string bytes = krt::WriteAddressFile(*FullTable());
   for (auto _ : state) {
@@ -104,7 +87,7 @@ void BM_SaveFile400(benchmark::State& state) {
 BENCHMARK(BM_SaveFile400)->Unit(benchmark::kMillisecond);
 
 void BM_FindAddressFiles10000(benchmark::State& state) {
-  TemporaryDirectory directory;
+  const krt::testing::ScratchDirectory directory("bench");
   FillWithAddressFiles(directory.Path(), 10000);
   krt::PosixFileSystem files(directory.Path());
   for (auto _ : state) {
@@ -117,7 +100,7 @@ BENCHMARK(BM_FindAddressFiles10000)->Unit(benchmark::kMillisecond);
 // From the menu's Enter to the dialog waiting for the first key of the name: frame, directory,
 // listing of all 10,000 names and the input line.
 void BM_LoadDialogToPrompt10000(benchmark::State& state) {
-  TemporaryDirectory directory;
+  const krt::testing::ScratchDirectory directory("bench");
   FillWithAddressFiles(directory.Path(), 10000);
   krt::PosixFileSystem files(directory.Path());
   NoPrinterPorts ports;

@@ -32,12 +32,13 @@ QUIET_MS = 150
 class Session:
     """One program in a pseudo-terminal, with every output byte time-stamped."""
 
-    def __init__(self, argv, cwd, rows=25, columns=80):
+    def __init__(self, argv, cwd, rows=25, columns=80, extra_env=None):
         master, slave = pty.openpty()
         # The window has its size before the program starts, as a terminal window has.
         fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
         env.update(TERM="xterm-256color", LANG="C.UTF-8", ESCDELAY="25")
+        env.update(extra_env or {})
         self.started = time.monotonic()
         # setsid -c makes the pseudo-terminal the controlling terminal and then starts the
         # program in its place; no copy of this script runs in the child, so the child's CPU
@@ -272,6 +273,26 @@ def run_once(peer, workdir):
     return result
 
 
+def print_stop_ms(binary, workdir):
+    """Time from Esc to the last byte of the report, while a print command runs that reads
+    nothing and would never end (sleep): how long the program waits for the stopped command.
+    A command that takes SIGTERM ends at once; one that ignores it gets SIGKILL after a grace."""
+    with open(os.path.join(workdir, "EINE.KRT"), "wb") as f:
+        f.write(b"Ebert\r\nEva\r\nEichenweg 5\r\n55555 Emden\r\n0555\r\n")
+    session = Session([binary], workdir, extra_env={"KRT_LPT1": "|sleep 1000"})
+    session.collect(quiet_ms=300, wait_first=True)
+    # Item 1 loads EINE.KRT; item 5 (four times Down) opens the print box; Enter takes LPT1 and
+    # j prints all, which stays at "Bitte warten..." since sleep never reads.
+    for keys in (b"\r", b"EINE\r", DOWN, DOWN, DOWN, DOWN, b"\r", b"\r", b"j"):
+        session.send(keys)
+        session.collect(wait_first=True)
+    sent = session.send(b"\x1b")
+    _, _, last, _ = session.collect(quiet_ms=300, wait_first=True)
+    os.kill(session.pid, signal.SIGTERM)
+    session.finish(b"")
+    return (last - sent) * 1000 if last else float("nan")
+
+
 def start_and_quit_instructions(peer, workdir):
     """Instructions (callgrind) from start to the end after the first screen and the quit keys;
     nothing if valgrind is missing."""
@@ -306,6 +327,8 @@ def main():
             try:
                 peer.prepare(workdir)
                 results[peer.name].append(run_once(peer, workdir))
+                if peer.name == "krt":
+                    results["krt"][-1]["print stop ms"] = print_stop_ms(peer.binary, workdir)
                 if round_number == 0:  # instruction counts do not vary
                     instructions[peer.name] = start_and_quit_instructions(peer, workdir)
             finally:

@@ -13,9 +13,15 @@ cursor it leaves are shorter, reaches each run of changed cells with the shortes
 shortest SGR between consecutive cells it writes; it may also clear the screen first.
 """
 
+import os
 import re
+import sys
 
-DEFAULT = (None, None, False, False, False)  # foreground, background, bold, blink, reverse
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "support"))
+import sgr  # noqa: E402  (found through the path above)
+
+DEFAULT = sgr.DEFAULT  # foreground, background, bold, blink, reverse
 
 LINE_DRAWING = dict(zip("`afgjklmnopqrstuvwxyz{|}~",
                         "◆▒°±┘┐┌└┼⎺⎻─⎼⎽├┤┴┬│≤≥π≠£·"))
@@ -168,47 +174,7 @@ class Terminal:
         elif final in "hl" and 4 in values:
             self.insert_mode = final == "h"
         elif final == "m":
-            self._sgr(values or [0])
-
-    def _sgr(self, values):
-        fg, bg, bold, blink, reverse = self.pen
-        i = 0
-        while i < len(values):
-            code = values[i]
-            if code == 0:
-                fg, bg, bold, blink, reverse = DEFAULT
-            elif code == 1:
-                bold = True
-            elif code == 22:
-                bold = False
-            elif code in (5, 6):
-                blink = True
-            elif code == 25:
-                blink = False
-            elif code == 7:
-                reverse = True
-            elif code == 27:
-                reverse = False
-            elif 30 <= code <= 37:
-                fg = code - 30
-            elif 90 <= code <= 97:
-                fg = code - 90 + 8
-            elif code == 39:
-                fg = None
-            elif 40 <= code <= 47:
-                bg = code - 40
-            elif 100 <= code <= 107:
-                bg = code - 100 + 8
-            elif code == 49:
-                bg = None
-            elif code in (38, 48) and i + 2 < len(values) and values[i + 1] == 5:
-                if code == 38:
-                    fg = values[i + 2]
-                else:
-                    bg = values[i + 2]
-                i += 2
-            i += 1
-        self.pen = (fg, bg, bold, blink, reverse)
+            self.pen = sgr.apply(values or [0], self.pen)
 
     def _erased(self):
         """The attributes of an erased cell: xterm keeps the background (bce)."""

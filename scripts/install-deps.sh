@@ -2,9 +2,9 @@
 # Installs the Debian packages that one task of K.R.T. needs, and only those that are missing.
 # Usage: install-deps.sh run|test|fuzz|deb|windows
 #   run   build and start the program: a compiler, cmake, ncurses, libxlsxwriter, expat
-#   test  the tests too: GoogleTest, Google Benchmark, valgrind, tmux, python3, locales, groff
-#         and (when they can be had) CUPS for the printing test, dosfstools and fusefat for
-#         the FAT test
+#   test  the tests too: GoogleTest, Google Benchmark, valgrind, tmux, python3, locales, groff,
+#         clang-format and (when they can be had) CUPS for the printing test, dosfstools and
+#         fusefat for the FAT test
 #   fuzz  the tests' set-up plus clang with libFuzzer
 #   deb   building and checking the Debian package: dpkg-dev, file, lintian, groff
 #   windows  the Windows programs and their tests: mingw-w64 g++, wine, wixl (msitools), zip,
@@ -26,7 +26,6 @@ want_program() {
   want_cmd g++ g++
   want_cmd make make
   want_cmd cmake cmake
-  want_cmd pkg-config pkg-config
   want libncurses-dev
   want libxlsxwriter-dev
   want libexpat1-dev
@@ -41,6 +40,7 @@ want_tests() {
   want_cmd python3 python3
   want locales
   want_cmd groff groff
+  want_cmd clang-format clang-format
   want_cmd setpriv util-linux
   # The printing test: a private cupsd, lp, and the Generic Text-Only driver.
   want_optional cups-daemon

@@ -1,32 +1,22 @@
 #!/bin/sh
-# Runs ctest in a build directory and ends with one line that counts the passed, failed and
-# skipped tests, since ctest's own summary only lists the skipped ones.
-# Usage: run-ctest.sh BUILD_DIR JOBS
+# Runs the tests of a preset of CMakePresets.json; ctest's summary says how many passed and
+# failed and lists the skipped tests. It does not say why a test skipped, so the reasons follow,
+# as the tests printed them into ctest's log. Usage: run-ctest.sh BUILD_DIR PRESET [CTEST_ARGS...]
 set -u
 build=$1
-jobs=$2
-mkdir -p "$build/Testing"
-log=$build/Testing/ctest-output.txt
-status_file=$build/Testing/ctest-status
-{
-  ctest --test-dir "$build" --output-on-failure -j "$jobs"
-  echo $? > "$status_file"
-} | tee "$log"
-status=$(cat "$status_file")
-total=$(sed -n 's/.* tests* failed out of \([0-9][0-9]*\)$/\1/p' "$log" | tail -n 1)
-if [ -n "$total" ]; then
-  failed=$(sed -n 's/.*, \([0-9][0-9]*\) tests* failed out of [0-9]*$/\1/p' "$log" | tail -n 1)
-  skipped=$(grep -c '^[[:space:]]*[0-9][0-9]* - .* (Skipped)$' "$log")
-  if [ "$skipped" -gt 0 ]; then
-    # Why each skipped: GoogleTest prints "FILE:LINE: Skipped" and the reason below it, unittest
-    # "... skipped 'REASON'", the scripts "skipped: REASON".
-    echo "Reasons for the skips:"
-    awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
-         /: Skipped$/ { getline; print "  " name ": " $0 }
-         /^skipped: / { sub(/^skipped: /, ""); print "  " name ": " $0 }
-         / skipped \047.*\047$/ { sub(/.* skipped \047/, ""); sub(/\047$/, ""); print "  " name ": " $0 }' \
-      "$build/Testing/Temporary/LastTest.log" | sort -u
-  fi
-  echo "ctest: $((total - failed - skipped)) passed, $failed failed, $skipped skipped"
+preset=$2
+shift 2
+status=0
+ctest --preset "$preset" "$@" || status=$?
+log=$build/Testing/Temporary/LastTest.log
+# GoogleTest prints "FILE:LINE: Skipped" and the reason below it, unittest "... skipped 'REASON'",
+# the scripts "skipped: REASON".
+if [ -f "$log" ] && grep -q -e ': Skipped$' -e '^skipped: ' -e " skipped '" "$log"; then
+  echo "Why tests skipped:"
+  awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
+       /: Skipped$/ { getline; print "  " name ": " $0 }
+       /^skipped: / { sub(/^skipped: /, ""); print "  " name ": " $0 }
+       / skipped \047.*\047$/ { sub(/.* skipped \047/, ""); sub(/\047$/, ""); print "  " name ": " $0 }' \
+    "$log" | sort -u
 fi
 exit "$status"

@@ -116,6 +116,9 @@ struct BrowseCase {
   std::vector<std::string> shownNames;  // the surname shown at each position
   std::vector<std::string> remaining;
 };
+void PrintTo(const BrowseCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class DeletionByBrowsing : public ::testing::TestWithParam<BrowseCase> {};
 
@@ -187,6 +190,9 @@ struct NameCase {
   std::vector<int> shownPositions;
   std::vector<std::string> remaining;
 };
+void PrintTo(const NameCase& c, std::ostream* out) {
+  *out << c.name << ": " << ::testing::PrintToString(c.typed);
+}
 
 class DeletionByName : public ::testing::TestWithParam<NameCase> {};
 

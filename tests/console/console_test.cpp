@@ -32,6 +32,9 @@ struct LineCase {
   std::size_t limit;
   std::string expected;
 };
+void PrintTo(const LineCase& c, std::ostream* out) {
+  *out << c.name << ": " << ::testing::PrintToString(c.expected);
+}
 
 class ReadLineEditing : public ::testing::TestWithParam<LineCase> {};
 

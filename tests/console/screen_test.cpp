@@ -26,6 +26,9 @@ struct WriteCase {
   std::string row6, row7, row8;  // the window's three rows afterwards
   int cursorX, cursorY;          // window-relative
 };
+void PrintTo(const WriteCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 void PrepareWindow(Screen& screen) {
   screen.SetWindow(11, 6, 15, 8);

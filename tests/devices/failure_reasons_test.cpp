@@ -14,6 +14,9 @@ struct ReasonCase {
   std::string_view brief;
   std::string detail;
 };
+void PrintTo(const ReasonCase& c, std::ostream* out) {
+  *out << "code " << c.code << ": " << c.brief;
+}
 
 class SaveFailure : public ::testing::TestWithParam<ReasonCase> {};
 

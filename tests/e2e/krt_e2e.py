@@ -2,8 +2,8 @@
 
 Each Krt runs the program in a private tmux server (its own -L socket), in a window of a
 fixed size, with TERM=xterm-256color (or the type KRT_E2E_TERM names) and a UTF-8 locale, and
-reads the screen back with capture-pane. Every wait polls with a timeout; nothing sleeps a
-fixed time.
+reads the screen back with capture-pane. Every wait polls for a state until PATIENCE runs out;
+nothing sleeps a fixed time to let something happen.
 """
 
 import contextlib
@@ -22,6 +22,8 @@ import time
 import unittest
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(REPO, "tests", "support"))
+import sgr  # noqa: E402  (found through the path above)
 SHELL_MARKER = "krt-e2e: Shell vor dem Start"
 
 # ANSI colour index -> console colour number (console 1 blue is ANSI 4, 4 red is ANSI 1, ...).
@@ -29,6 +31,10 @@ _CONSOLE_OF_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
 _SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 _OTHER_ESCAPE = re.compile(r"\x1b(\[[0-9;?]*[A-Za-z]|[()][0-9A-B]|.)")
 _counter = itertools.count()
+
+# How long a wait for a state goes on before the test fails. A wait ends as soon as its state
+# holds, so this is only a net against a hang, generous enough for a machine under heavy load.
+PATIENCE = 120
 
 
 def console_colour(ansi):
@@ -112,7 +118,7 @@ class Krt(Started):
         self._tmux("-f", config, "new-session", "-d", "-s", "krt", "-x", str(self.width),
                    "-y", str(self.height), "-c", self.cwd, command)
         self.target = "krt:0.0"
-        self.wait_until(lambda _: os.path.exists(self._file("pid")), timeout=10,
+        self.wait_until(lambda _: os.path.exists(self._file("pid")),
                         what="the program to start")
 
     def close(self):
@@ -200,7 +206,7 @@ class Krt(Started):
 
     # --- waiting ----------------------------------------------------------------------------
 
-    def wait_until(self, predicate, timeout=10, what="the expected screen"):
+    def wait_until(self, predicate, timeout=PATIENCE, what="the expected screen"):
         """Polls predicate(screen rows) until it holds; on timeout fails showing the screen."""
         deadline = time.monotonic() + timeout
         delay = 0.01
@@ -214,12 +220,12 @@ class Krt(Started):
             time.sleep(delay)
             delay = min(delay * 2, 0.1)
 
-    def wait_for(self, text, timeout=10):
+    def wait_for(self, text, timeout=PATIENCE):
         """Waits until `text` appears somewhere on the screen."""
         return self.wait_until(lambda rows: any(text in r for r in rows), timeout,
                                what=repr(text))
 
-    def wait_exit(self, timeout=10):
+    def wait_exit(self, timeout=PATIENCE):
         """The exit status of the program once it ended (128+N when signal N ended it)."""
         path = self._file("status")
         if not poll(lambda: os.path.exists(path), timeout):
@@ -237,15 +243,21 @@ class Krt(Started):
 
 
 def parse_styled_capture(text, width, height):
-    """Cells of a `capture-pane -e` text: SGR state carries on from row to row."""
-    return styled_cells(text, width, height, (None, None, False),
-                        lambda parameters, style: _apply_sgr(parameters, *style))
+    """Cells of a `capture-pane -e` text as (foreground, background, blink) in console colour
+    numbers (an ANSI index from 16 up as ("256", N), a direct colour as ("rgb", ...)); SGR
+    state carries on from row to row."""
+    def console(colour):
+        if isinstance(colour, int):
+            return console_colour(colour) if colour < 16 else ("256", colour)
+        return colour
+
+    grid = styled_cells(text, width, height)
+    return [[(console(fg), console(bg), blink) for fg, bg, _, blink, _ in row] for row in grid]
 
 
-def styled_cells(text, width, height, plain, apply_sgr):
-    """Per row, per column, the style of each cell of a `capture-pane -e` text: `plain` at
-    first, then what apply_sgr(parameters, style) makes of it at each SGR sequence."""
-    style = plain
+def styled_cells(text, width, height):
+    """Per row, per column, the pen (sgr.py) of each cell of a `capture-pane -e` text."""
+    pen = sgr.DEFAULT
     grid = []
     for line in text.split("\n")[:height]:
         row = []
@@ -253,70 +265,23 @@ def styled_cells(text, width, height, plain, apply_sgr):
         while pos < len(line):
             match = _SGR.match(line, pos)
             if match:
-                style = apply_sgr(match.group(1), style)
+                pen = sgr.apply(sgr.codes(match.group(1)), pen)
                 pos = match.end()
                 continue
             other = _OTHER_ESCAPE.match(line, pos)
             if other:
                 pos = other.end()
                 continue
-            row.append(style)
+            row.append(pen)
             pos += 1
-        row += [style] * (width - len(row))
+        row += [pen] * (width - len(row))
         grid.append(row[:width])
     while len(grid) < height:
-        grid.append([plain] * width)
+        grid.append([sgr.DEFAULT] * width)
     return grid
 
 
-def sgr_codes(parameters):
-    """The numbers of an SGR sequence's parameters (none means 0)."""
-    return [int(c) if c else 0 for c in re.split("[;:]", parameters)] if parameters else [0]
-
-
-def _apply_sgr(parameters, fg, bg, blink):
-    codes = sgr_codes(parameters)
-    i = 0
-    while i < len(codes):
-        code = codes[i]
-        if code == 0:
-            fg, bg, blink = None, None, False
-        elif code == 5 or code == 6:
-            blink = True
-        elif code == 25:
-            blink = False
-        elif 30 <= code <= 37:
-            fg = console_colour(code - 30)
-        elif 90 <= code <= 97:
-            fg = console_colour(code - 90 + 8)
-        elif 40 <= code <= 47:
-            bg = console_colour(code - 40)
-        elif 100 <= code <= 107:
-            bg = console_colour(code - 100 + 8)
-        elif code == 39:
-            fg = None
-        elif code == 49:
-            bg = None
-        elif code in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
-            value = codes[i + 2]
-            colour = console_colour(value) if value < 16 else ("256", value)
-            if code == 38:
-                fg = colour
-            else:
-                bg = colour
-            i += 2
-        elif code in (38, 48) and i + 4 < len(codes) and codes[i + 1] == 2:
-            colour = ("rgb", tuple(codes[i + 2:i + 5]))
-            if code == 38:
-                fg = colour
-            else:
-                bg = colour
-            i += 4
-        i += 1
-    return fg, bg, blink
-
-
-def poll(condition, timeout=10, interval=0.02):
+def poll(condition, timeout=PATIENCE, interval=0.02):
     """condition()'s first true value, asked every `interval` seconds; once `timeout` seconds
     have passed, its last value, which is false."""
     deadline = time.monotonic() + timeout
@@ -538,7 +503,7 @@ def printout(addresses, encoding="cp437"):
     return b"".join((line + "\r\n").encode(encoding) for line in lines)
 
 
-def read_until_end(fd, timeout=10):
+def read_until_end(fd, timeout=PATIENCE):
     """Everything the non-blocking FIFO reader `fd` gets until the writer closes the FIFO."""
     data = b""
     deadline = time.monotonic() + timeout
@@ -611,7 +576,7 @@ def fill(path, pages_left):
 
 # --- processes -----------------------------------------------------------------------------
 
-def wait_stopped(pid, timeout=10):
+def wait_stopped(pid, timeout=PATIENCE):
     """Waits until the process `pid` is stopped (Ctrl-Z, SIGSTOP)."""
     def stopped():
         with open(f"/proc/{pid}/stat") as f:
@@ -655,7 +620,7 @@ def process_group(pgid):
     return [pid for pid, _, group in _processes() if group == pgid]
 
 
-def wait_for_child_processes(pid, timeout=10):
+def wait_for_child_processes(pid, timeout=PATIENCE):
     """The children of `pid` once there is one, or [] after `timeout` seconds."""
     return poll(lambda: child_processes(pid), timeout)
 
@@ -685,21 +650,50 @@ class _LoaderWithout(unittest.TestLoader):
         return [n for n in names if not any(e in n for e in self.excluded)]
 
 
+def _test_ids(module):
+    """The ids (module.Class.method) of every test the module holds."""
+    pending, ids = [unittest.defaultTestLoader.loadTestsFromModule(module)], []
+    while pending:
+        suite = pending.pop()
+        for test in suite:
+            if isinstance(test, unittest.TestSuite):
+                pending.append(test)
+            else:
+                ids.append(test.id())
+    return ids
+
+
+def _check_filters(only, excluded):
+    """Each text given to -k or --except names at least one test of the script: a renamed or
+    mistyped test would otherwise drop out of the run, or into it, unnoticed."""
+    ids = _test_ids(sys.modules["__main__"])
+    unmatched = [f"-k {t}" for t in only if not any(t in i for i in ids)]
+    unmatched += [f"--except {t}" for t in excluded if not any(t in i for i in ids)]
+    if unmatched:
+        print("no test matches " + ", ".join(unmatched), file=sys.stderr)
+        sys.exit(1)
+
+
 def main():
     """Runs the module's tests with the standard runner, one line per test.
 
-    Takes unittest's arguments (-k PATTERN runs only the matching tests) and --except TEXT,
-    which leaves out the tests whose names contain TEXT. Exits 0 when the tests passed, 1 when
-    one failed or none ran (a filter that matches nothing is a mistake), ALL_SKIPPED when every
-    test was skipped, so that ctest counts the script as skipped, not as passed.
+    Takes unittest's arguments (-k TEXT runs only the tests whose names contain TEXT) and
+    --except TEXT, which leaves out the tests whose names contain TEXT. Exits 1 when a text of
+    -k or --except names no test of the script, 0 when the tests passed, 1 when one failed or
+    none ran, ALL_SKIPPED when every test was skipped, so that ctest counts the script as
+    skipped, not as passed.
     """
-    argv, excluded = [sys.argv[0]], []
+    argv, only, excluded = [sys.argv[0]], [], []
     arguments = iter(sys.argv[1:])
     for argument in arguments:
         if argument == "--except":
             excluded.append(next(arguments))
         else:
             argv.append(argument)
+            if argument == "-k":
+                only.append(next(arguments))
+                argv.append(only[-1])
+    _check_filters(only, excluded)
     program = unittest.main(verbosity=2, argv=argv, testLoader=_LoaderWithout(excluded),
                             exit=False)
     result = program.result

@@ -6,12 +6,12 @@ import os
 import subprocess
 import unittest
 
-from krt_e2e import binary_path, main
+from krt_e2e import PATIENCE, binary_path, main
 
 
 def run_krt(*arguments):
     return subprocess.run([binary_path(), *arguments], stdin=subprocess.DEVNULL,
-                          capture_output=True, timeout=10, env=dict(os.environ, TERM="dumb"))
+                          capture_output=True, timeout=PATIENCE, env=dict(os.environ, TERM="dumb"))
 
 
 class CommandLineTest(unittest.TestCase):

@@ -13,7 +13,7 @@ import unittest
 import xml.etree.ElementTree as ET
 import zipfile
 
-from krt_e2e import REPO, address_file, main, read_file, skip, write_file
+from krt_e2e import PATIENCE, REPO, address_file, main, read_file, skip, write_file
 
 TOOL = os.path.abspath(os.environ.get("KRT_CONVERT") or os.path.join(REPO, "build", "krt-convert"))
 FIXTURES = os.path.join(REPO, "tests", "tools", "fixtures")
@@ -143,7 +143,7 @@ def split_into_vdir(vcf, directory):
 
 def run(directory, *arguments, stdin=b""):
     return subprocess.run([TOOL, *arguments], cwd=directory, input=stdin, capture_output=True,
-                          timeout=30)
+                          timeout=PATIENCE)
 
 
 class ConvertTest(unittest.TestCase):
@@ -307,7 +307,7 @@ class ConvertTest(unittest.TestCase):
             resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
 
         r = subprocess.run([TOOL, "export", "--to", "csv", "LOCH.KRT", "-o", "loch.csv"], cwd=d,
-                           capture_output=True, timeout=120, preexec_fn=limit_memory)
+                           capture_output=True, timeout=PATIENCE, preexec_fn=limit_memory)
         self.check("exported under a 1 GB limit", r.returncode == 0, r)
         rows = read_file(os.path.join(d, "loch.csv")).split(b"\r\n")
         # The hole reads as the program's own reader reads it: one more address, of NUL bytes.
@@ -332,7 +332,7 @@ class ConvertTest(unittest.TestCase):
         self.check("nothing left in the folder", os.listdir(os.path.join(d, "ordner")) == [])
         with open("/dev/full", "wb") as full:
             r = subprocess.run([TOOL, "export", "--to", "vcard", "A.KRT"], cwd=d, stdout=full,
-                               stderr=subprocess.PIPE, timeout=30)
+                               stderr=subprocess.PIPE, timeout=PATIENCE)
         self.check("a failed write names its cause", r.returncode == 1 and
                    "Standardausgabe: kein Platz mehr" in r.stderr.decode(), r)
         # One backup per file: the CSV's and the vCard's old contents both stay.
@@ -389,13 +389,13 @@ class ConvertTest(unittest.TestCase):
         r = run(d, "export", "--to", "xlsx", "ADRESSEN.KRT", "-o", "liste.xlsx")
         self.check("export xlsx", r.returncode == 0, r)
         # LibreOffice saves what its cells show: a number loses its leading zero, a formula
-        # shows its result.
+        # shows its result. Its start takes some 10 s of processor time, minutes on a loaded
+        # machine: it is waited for without a limit of its own; the ctest entry's is the net.
         r = subprocess.run([soffice, "--headless", "--norestore",
                             "-env:UserInstallation=file://" + os.path.join(d, "profile"),
                             "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
                             "--outdir", os.path.join(d, "out"), "liste.xlsx"],
-                           cwd=d, capture_output=True, timeout=240,
-                           env=dict(os.environ, HOME=d))
+                           cwd=d, capture_output=True, env=dict(os.environ, HOME=d))
         shown = os.path.join(d, "out", "liste.csv")
         self.check("LibreOffice opened it", r.returncode == 0 and os.path.exists(shown), r)
         with open(shown, newline="", encoding="utf-8") as f:
@@ -454,7 +454,7 @@ class ConvertTest(unittest.TestCase):
                                 "--infilter=Text - txt - csv (StarCalc):59,34,76,1,,"
                                 + language, "--convert-to",
                                 "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out,
-                                "liste.csv"], cwd=d, capture_output=True, timeout=240,
+                                "liste.csv"], cwd=d, capture_output=True,
                                env=dict(os.environ, HOME=d))
             with open(os.path.join(out, "liste.csv"), newline="", encoding="utf-8") as f:
                 shown = [row[0] for row in list(csv.reader(f))[1:]]
@@ -482,7 +482,7 @@ class ConvertTest(unittest.TestCase):
         write_file(config, ("[addressbooks]\n[[krt]]\npath = " + os.path.join(d, "vdir") +
                             "\n[general]\ndebug = no\ndefault_action = list\neditor = vi\n"
                             "merge_editor = vimdiff\n").encode())
-        r = subprocess.run([khard, "-c", config, "list"], capture_output=True, timeout=60,
+        r = subprocess.run([khard, "-c", config, "list"], capture_output=True,
                            env=dict(os.environ, HOME=d))
         out = r.stdout.decode()
         self.check("khard lists every card", r.returncode == 0 and "J\u00fcrgen M\u00fcller" in out

@@ -131,7 +131,7 @@ class PtyKrt:
     def send(self, keys):
         """Types `keys` and waits until the program has read them."""
         os.write(self.master, keys)
-        check(poll(lambda: self.unread_keys() == 0, timeout=30), f"{keys!r} read")
+        check(poll(lambda: self.unread_keys() == 0), f"{keys!r} read")
 
     def unread_keys(self):
         return struct.unpack("i", fcntl.ioctl(self.slave, termios.FIONREAD, b"\0" * 4))[0]
@@ -162,7 +162,7 @@ class StalledTerminalTest(unittest.TestCase):
                 k.fill_the_terminal()
                 k.send(b"\x1b[B")  # the bar moves: a picture that cannot go out
                 k.process.send_signal(signal.SIGTERM)
-                ended = poll(lambda: k.process.poll() is not None, timeout=30)
+                ended = poll(lambda: k.process.poll() is not None)
             finally:
                 k.close()
             check(ended, "the program ends on SIGTERM while its terminal reads nothing")
@@ -271,7 +271,7 @@ class PrintCommandEndingTest(unittest.TestCase):
                     check(len(commands) == 1, f"one print command runs: {commands}")
                     k.signal(signal.SIGTERM)
                     k.wait_exit()
-                    poll(lambda: not process_group(commands[0]), timeout=5, interval=0.05)
+                    poll(lambda: not process_group(commands[0]), interval=0.05)
                     left = process_group(commands[0])
             finally:
                 kill_process_groups(commands)

@@ -12,8 +12,8 @@ import tempfile
 import time
 import unittest
 
-from krt_e2e import (PAGE, PRINTER_NOTICE, SHELL_MARKER, Krt, address_file, back_at_menu, check,
-                     enter_save_name, fill, format_screen, load, main, open_print_box, poll,
+from krt_e2e import (PAGE, PATIENCE, PRINTER_NOTICE, SHELL_MARKER, Krt, address_file,
+                     back_at_menu, check, enter_save_name, fill, format_screen, load, main, open_print_box, poll,
                      print_all, printout, read_file, read_until_end, skip, small_filesystem,
                      start_with_a_fifo_printer, type_addresses, wait_stopped, write_file)
 
@@ -62,7 +62,7 @@ def open_reader(fifo):
     return fd
 
 
-def read_some(fd, at_least, timeout=10):
+def read_some(fd, at_least, timeout=PATIENCE):
     data = b""
     deadline = time.monotonic() + timeout
     while len(data) < at_least:
@@ -81,7 +81,7 @@ def leave_in_the_middle(k, fd, at_least):
     pid = k.pid()
     os.kill(pid, signal.SIGSTOP)
     try:
-        wait_stopped(pid, timeout=5)
+        wait_stopped(pid)
         with contextlib.suppress(BlockingIOError):
             while chunk := os.read(fd, PAGE):
                 data += chunk
@@ -142,7 +142,7 @@ class FaultsTest(unittest.TestCase):
                 save_one_more_over_meier(k)
                 k.wait_for(message)
                 k.wait_until(lambda rows: message not in "".join(rows)
-                             and "Dateiname: " in "".join(rows), timeout=6,
+                             and "Dateiname: " in "".join(rows),
                              what=f"{message!r} to go and the name prompt to come back")
                 check(read_file(os.path.join(directory, "MEIER.KRT")) == old,
                       f"{message}: MEIER.KRT is changed")
@@ -233,7 +233,7 @@ class FaultsTest(unittest.TestCase):
             check(PRINTER_NOTICE in "".join(k.screen()), "the notice stays while nobody reads")
             reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
             try:
-                rest = read_until_end(reader, timeout=20)
+                rest = read_until_end(reader)
             finally:
                 os.close(reader)
             back_at_menu(k, 400)
@@ -255,7 +255,7 @@ class FaultsTest(unittest.TestCase):
             reader = open_reader(fifo)  # the next run prints everything again, from the start
             try:
                 print_all(k, bar_moves=0)  # the bar stayed on item 5
-                again = read_until_end(reader, timeout=20)
+                again = read_until_end(reader)
             finally:
                 os.close(reader)
             back_at_menu(k, 400)

@@ -120,7 +120,7 @@ class FilesTest(unittest.TestCase):
                 k.type("nix")
                 k.press("Enter")
                 k.wait_for("Dateiname falsch eingegeben.")
-                k.wait_until(lambda rows: "Dateiname falsch" not in "".join(rows), timeout=6,
+                k.wait_until(lambda rows: "Dateiname falsch" not in "".join(rows),
                              what="the message to go")
                 k.wait_for("Dateiname: ")
                 k.type("*")

@@ -9,7 +9,7 @@ BLACK, GREEN, LIGHT_GREY = 0, 2, 7
 
 def wait_for_menu_on(k, item):
     k.wait_until(lambda screen: "H I L F E" not in screen[3]
-                 and highlighted_items(k) == [item], timeout=5,
+                 and highlighted_items(k) == [item],
                  what=f"the menu with only item {item} highlighted")
 
 

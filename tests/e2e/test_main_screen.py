@@ -76,7 +76,7 @@ def check_picture(k, highlighted):
         return not last
 
     try:
-        k.wait_until(matches, timeout=10, what=f"the start screen with item {highlighted} lit")
+        k.wait_until(matches, what=f"the start screen with item {highlighted} lit")
     except AssertionError as error:
         raise AssertionError(f"{error}\n{len(last)} cells differ, first ones:\n" +
                              "\n".join(last[:15])) from None

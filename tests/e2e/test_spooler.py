@@ -12,7 +12,7 @@ import time
 import unittest
 from unittest import mock
 
-from krt_e2e import (Started, back_at_menu, check, main, poll, print_all, printout, skip,
+from krt_e2e import (PATIENCE, Started, back_at_menu, check, main, poll, print_all, printout, skip,
                      start_with_addresses)
 
 CUPSD = "/usr/sbin/cupsd"
@@ -79,7 +79,7 @@ class PrivateCups(Started):
                 [CUPSD, "-f", "-c", self.path("conf", "cupsd.conf"),
                  "-s", self.path("conf", "cups-files.conf")],
                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=messages)
-        deadline = time.monotonic() + 15
+        deadline = time.monotonic() + PATIENCE
         while self.run("lpstat", "-r").returncode != 0:
             if self.process.poll() is not None or time.monotonic() > deadline:
                 skip("the private cupsd did not start: " + self.log())
@@ -103,7 +103,7 @@ class PrivateCups(Started):
         environment = {k: v for k, v in os.environ.items() if k not in ("PRINTER", "LPDEST")}
         environment.update(self.environment())
         return subprocess.run([program(command[0]), *command[1:]], env=environment,
-                              capture_output=True, text=True, timeout=30)
+                              capture_output=True, text=True, timeout=PATIENCE)
 
     def add_default_text_queue(self, name, output):
         """A Generic Text-Only queue that converts to code page 437, without margins or page
@@ -122,7 +122,7 @@ class PrivateCups(Started):
         result = self.run("lpadmin", "-d", name)
         check(result.returncode == 0, f"lpadmin -d failed: {result.stderr}")
 
-    def wait_for_completed_job(self, timeout=30):
+    def wait_for_completed_job(self, timeout=PATIENCE):
         if not poll(lambda: self.run("lpstat", "-W", "completed", "-o").stdout.strip(), timeout,
                     interval=0.1):
             queue = self.run("lpstat", "-o").stdout

@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from krt_e2e import (Krt, SHELL_MARKER, binary_path, check, format_screen, main,
+from krt_e2e import (PATIENCE, Krt, SHELL_MARKER, binary_path, check, format_screen, main,
                      menu_item_cell, wait_for_child_processes, wait_stopped)
 
 NOTICE = "Bitte auf 80x25 vergrößern"
@@ -32,7 +32,7 @@ def snapshot(k):
 
 
 def wait_for_snapshot(k, expected, what):
-    k.wait_until(lambda _: snapshot(k) == expected, timeout=10, what=what)
+    k.wait_until(lambda _: snapshot(k) == expected, what=what)
 
 
 # Runs the program as a job of a shell with job control, as an interactive shell does (without
@@ -191,7 +191,7 @@ class TerminalTest(unittest.TestCase):
                 check(reason in text and not k.alternate_screen_on(),
                       f"TERM={term}: the reason on the shell's screen:\n" + format_screen(k.screen()))
         result = subprocess.run([binary_path()], stdin=subprocess.DEVNULL, capture_output=True,
-                                timeout=10)
+                                timeout=PATIENCE)
         check(result.returncode == 1 and "Terminal" in result.stderr.decode(),
               f"without a terminal: status {result.returncode}, message {result.stderr!r}")
 

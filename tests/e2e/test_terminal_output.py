@@ -8,34 +8,19 @@ import subprocess
 import tempfile
 import unittest
 
-from krt_e2e import (Krt, check, fill_form, format_screen, load, main, read_file, save_as,
-                     sgr_codes, skip, styled_cells, write_file)
+from krt_e2e import (Krt, check, fill_form, format_screen, load, main, read_file, save_as, skip,
+                     styled_cells, write_file)
 
 # The first two menu items: their first cells, (column, row).
 ITEM_1 = (27, 7)
 ITEM_2 = (22, 9)
 
 
-def _bar_style(parameters, style):
-    """(background, reverse) after an SGR sequence."""
-    background, reverse = style
-    for code in sgr_codes(parameters):
-        if code == 0:
-            background, reverse = None, False
-        elif code in (7, 27):
-            reverse = code == 7
-        elif 40 <= code <= 47:
-            background = code - 40
-        elif code == 49:
-            background = None
-    return background, reverse
-
-
 def marked_cells(k):
     """Per row, per column: True where the cell stands out as a bar does, by a light
     background or in reverse video."""
-    grid = styled_cells(k.styled_text(), 80, 25, (None, False), _bar_style)
-    return [[reverse or background == 7 for background, reverse in row] for row in grid]
+    grid = styled_cells(k.styled_text(), 80, 25)
+    return [[reverse or background == 7 for _, background, _, _, reverse in row] for row in grid]
 
 
 def marked(k, cell):

@@ -14,9 +14,9 @@ import subprocess
 import tempfile
 import unittest
 
-from krt_e2e import (REPO, Krt, address_file, back_at_menu, check, format_screen, load, main,
-                     print_all, printout, read_file, save_as, status_shows, type_addresses,
-                     write_file)
+from krt_e2e import (PATIENCE, REPO, Krt, address_file, back_at_menu, check, format_screen,
+                     load, main, print_all, printout, read_file, save_as, status_shows,
+                     type_addresses, write_file)
 
 PROGRAM = os.environ.get("KRT_WINDOWS_PROGRAM", "")
 READER = os.environ.get("KRT_CONSOLE_READER", "")
@@ -104,7 +104,7 @@ class WindowsKrt(Krt):
         attributes = [[int(line[i:i + 2], 16) for i in range(0, 160, 2)] for line in lines[25:50]]
         return lines[:25], attributes
 
-    def wait_for_picture(self, picture, rows=range(2, 26), timeout=10):
+    def wait_for_picture(self, picture, rows=range(2, 26), timeout=PATIENCE):
         """Waits until tmux and the console buffer both show the picture in `rows`."""
         last = []
 

@@ -113,6 +113,9 @@ struct TypedName {
   std::string_view typed;     // UTF-8
   std::string_view fileName;  // UTF-8
 };
+void PrintTo(const TypedName& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.typed)) << " -> " << c.fileName;
+}
 
 class LoadDialogName : public ::testing::TestWithParam<TypedName> {};
 

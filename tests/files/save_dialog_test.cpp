@@ -76,6 +76,9 @@ struct TypedName {
   std::string_view typed;     // UTF-8
   std::string_view fileName;  // UTF-8
 };
+void PrintTo(const TypedName& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.typed)) << " -> " << c.fileName;
+}
 
 class SaveDialogName : public ::testing::TestWithParam<TypedName> {};
 
@@ -262,6 +265,9 @@ struct Failure {
   int column;
   IoStep step = IoStep::kWrite;
 };
+void PrintTo(const Failure& c, std::ostream* out) {
+  *out << "code " << c.code << ": " << c.message;
+}
 
 class SaveDialogFailure : public ::testing::TestWithParam<Failure> {};
 

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_directory.h"
+
 namespace krt {
 namespace {
 
@@ -25,24 +27,8 @@ namespace fs = std::filesystem;
 
 class PosixFileSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "krt-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(directory, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(directory, ignored);
-  }
-
-  void Put(const std::string& name, const std::string& bytes) {
-    std::ofstream(directory / name, std::ios::binary) << bytes;
-  }
-  std::string Content(const std::string& name) const {
-    std::ifstream in(directory / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void Put(const std::string& name, const std::string& bytes) { scratch.Put(name, bytes); }
+  std::string Content(const std::string& name) const { return scratch.Content(name); }
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(directory)) {
@@ -52,7 +38,8 @@ class PosixFileSystemTest : public ::testing::Test {
     return names;
   }
 
-  fs::path directory;
+  testing::ScratchDirectory scratch{"files"};
+  const fs::path& directory = scratch.Path();
 };
 
 std::vector<std::string> Sorted(std::vector<std::string> names) {

@@ -7,19 +7,17 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
-#include <thread>
 #include <vector>
 
+#include "support/eventually.h"
+#include "support/scratch_directory.h"
 #include "text/cp437.h"
 
 namespace krt {
@@ -28,26 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using Env = std::map<std::string, std::string>;
 
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "krt-ports-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~ScratchDirectory() { fs::remove_all(path_); }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string Contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testing::FileBytes;
+using testing::ScratchDirectory;
 
 void WriteScript(const fs::path& file, const std::string& body) {
   std::ofstream(file) << "#!/bin/sh\n" << body;
@@ -94,7 +74,7 @@ PrinterDestination Command(std::vector<std::string> words) {
 }
 
 TEST(PrinterDestinationTest, WithoutVariablesPortsGoToTheDevices) {
-  const ScratchDirectory empty;
+  const ScratchDirectory empty{"ports"};
   const PosixPrinterPorts ports(Env{{"PATH", empty.Path().string()}});
   EXPECT_EQ(ports.DestinationOf("LPT1"), Path("/dev/lp0", false));
   EXPECT_EQ(ports.DestinationOf("LPT2"), Path("/dev/lp1", false));
@@ -106,8 +86,8 @@ TEST(PrinterDestinationTest, WithoutVariablesPortsGoToTheDevices) {
 }
 
 TEST(PrinterDestinationTest, Lpt1UsesTheSpoolerWhenLpIsOnPath) {
-  const ScratchDirectory first;
-  const ScratchDirectory second;
+  const ScratchDirectory first{"ports"};
+  const ScratchDirectory second{"ports"};
   WriteScript(second / "lp", "exit 0\n");
   std::ofstream(first / "lp") << "not executable";  // skipped: cannot be run
   const std::string path = first.Path().string() + ":" + second.Path().string();
@@ -135,7 +115,7 @@ TEST(PrinterDestinationTest, VariablesSetPathsAndCommands) {
 // ---- Paths ---------------------------------------------------------------------------------
 
 TEST(PathPortTest, FileIsMadeOnTheFirstLineAndAppendedTo) {
-  const ScratchDirectory dir;
+  const ScratchDirectory dir{"ports"};
   const fs::path file = dir / "printout.txt";
   PosixPrinterPorts ports(Env{{"KRT_COM2", file.string()}});
   auto channel = ports.OpenTextWrite("COM2");
@@ -146,11 +126,11 @@ TEST(PathPortTest, FileIsMadeOnTheFirstLineAndAppendedTo) {
   auto again = ports.OpenTextWrite("COM2");
   ASSERT_TRUE(again->WriteTextLine(" ").Ok());
   EXPECT_TRUE(again->Close().Ok());
-  EXPECT_EQ(Contents(file), " Satznummer : 1\r\n  M\x81ller\r\n \r\n");
+  EXPECT_EQ(FileBytes(file), " Satznummer : 1\r\n  M\x81ller\r\n \r\n");
 }
 
 TEST(PathPortTest, ClosingAPortThatNeverPrintedMakesNothing) {
-  const ScratchDirectory dir;
+  const ScratchDirectory dir{"ports"};
   PosixPrinterPorts ports(Env{{"KRT_LPT1", (dir / "never.txt").string()}});
   EXPECT_TRUE(ports.OpenTextWrite("LPT1")->Close().Ok());
   EXPECT_FALSE(fs::exists(dir / "never.txt"));
@@ -159,7 +139,7 @@ TEST(PathPortTest, ClosingAPortThatNeverPrintedMakesNothing) {
 // Which failed opens can pass (the printer is "not ready" and the notice blinks) and which
 // never can (the run ends and the reason is shown).
 TEST(PathPortTest, ClassifiesFailedOpensAsNotReadyOrNeverReady) {
-  const ScratchDirectory dir;
+  const ScratchDirectory dir{"ports"};
   const std::string existing = (dir / "out.txt").string();
   const std::string inMissingDirectory = (dir / "missing" / "out.txt").string();
   struct Case {
@@ -194,7 +174,7 @@ TEST(PathPortTest, ClassifiesFailedOpensAsNotReadyOrNeverReady) {
 // A path that can never be written fails the first line with its reason, and Close says it
 // again for the report, at once.
 TEST(PathPortTest, PathThatCanNeverBeWrittenFailsWithItsReason) {
-  const ScratchDirectory dir;
+  const ScratchDirectory dir{"ports"};
   fs::create_directory(dir / "folder");
   std::ofstream(dir / "plain") << "x";
   fs::create_symlink("loop-b", dir / "loop-a");
@@ -223,7 +203,7 @@ TEST(PathPortTest, PathThatCanNeverBeWrittenFailsWithItsReason) {
 
 TEST(PathPortTest, FileItMayNotWriteFailsWithItsReason) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
-  const ScratchDirectory dir;
+  const ScratchDirectory dir{"ports"};
   std::ofstream(dir / "locked") << "x";
   fs::permissions(dir / "locked", fs::perms::owner_read);
   PosixPrinterPorts ports(Env{{"KRT_LPT1", (dir / "locked").string()}});
@@ -238,7 +218,7 @@ TEST(PathPortTest, FileItMayNotWriteFailsWithItsReason) {
 // A folder that is not there yet (a stick, a share) is a printer that is not ready; once it
 // appears, the line is printed.
 TEST(PathPortTest, MissingFolderIsNotReadyUntilItAppears) {
-  const ScratchDirectory dir;
+  const ScratchDirectory dir{"ports"};
   PosixPrinterPorts ports(Env{{"KRT_LPT2", (dir / "stick" / "out.txt").string()}});
   auto channel = ports.OpenTextWrite("LPT2");
   EXPECT_EQ(channel->WriteTextLine(" ").code, kPrinterNotReady);
@@ -271,7 +251,7 @@ TEST(PathPortTest, MissingDefaultDeviceIsNotReadyAndNotMade) {
 }
 
 TEST(PathPortTest, FifoWithoutReaderIsNotReadyThenGetsTheExactBytes) {
-  const ScratchDirectory dir;
+  const ScratchDirectory dir{"ports"};
   const fs::path fifo = dir / "printer";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   PosixPrinterPorts ports(Env{{"KRT_LPT1", fifo.string()}});
@@ -294,7 +274,7 @@ TEST(PathPortTest, FifoWithoutReaderIsNotReadyThenGetsTheExactBytes) {
 }
 
 TEST(PathPortTest, FifoWhoseReaderLeftIsNotReadyAndDoesNotKillTheProgram) {
-  const ScratchDirectory dir;
+  const ScratchDirectory dir{"ports"};
   const fs::path fifo = dir / "printer";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   PosixPrinterPorts ports(Env{{"KRT_LPT1", fifo.string()}});
@@ -326,7 +306,7 @@ void WriteRecordingLp(const ScratchDirectory& dir) {
 }
 
 TEST(CommandPortTest, Lpt1WithoutVariableSendsUtf8ToTheLpFoundOnPath) {
-  const ScratchDirectory dir;
+  const ScratchDirectory dir{"ports"};
   WriteRecordingLp(dir);
   const char* oldPath = std::getenv("PATH");
   const EnvironmentVariable path("PATH", dir.Path().string() + ":" + (oldPath ? oldPath : ""));
@@ -339,22 +319,22 @@ TEST(CommandPortTest, Lpt1WithoutVariableSendsUtf8ToTheLpFoundOnPath) {
   ASSERT_TRUE(channel->WriteTextLine(kNameLine).Ok());
   const IoStatus closed = channel->Close();
   EXPECT_TRUE(closed.Ok()) << closed.detail;
-  EXPECT_EQ(Contents(dir / "arguments"), "0\n");
-  EXPECT_EQ(Contents(dir / "input"), " \r\n Satznummer : 1\r\n  Müller\r\n");
+  EXPECT_EQ(FileBytes(dir / "arguments"), "0\n");
+  EXPECT_EQ(FileBytes(dir / "input"), " \r\n Satznummer : 1\r\n  Müller\r\n");
 }
 
 TEST(CommandPortTest, ArgumentsReachTheCommandWordForWord) {
-  const ScratchDirectory dir;
+  const ScratchDirectory dir{"ports"};
   WriteRecordingLp(dir);
   PosixPrinterPorts ports(Env{{"KRT_LPT2", "|" + (dir / "lp").string() + " -d  office *"}});
   auto channel = ports.OpenTextWrite("LPT2");
   ASSERT_TRUE(channel->WriteTextLine(" ").Ok());
   EXPECT_TRUE(channel->Close().Ok());
-  EXPECT_EQ(Contents(dir / "arguments"), "3\n-d\noffice\n*\n");  // no shell: * stays *
+  EXPECT_EQ(FileBytes(dir / "arguments"), "3\n-d\noffice\n*\n");  // no shell: * stays *
 }
 
 TEST(CommandPortTest, CommandThatFailsIsReportedWithItsOwnWords) {
-  const ScratchDirectory dir;
+  const ScratchDirectory dir{"ports"};
   WriteScript(dir / "lp",
               "cat > /dev/null\necho 'lp: Drucker \"buero\" gibt es nicht' >&2\nexit 3\n");
   PosixPrinterPorts ports(Env{{"PATH", dir.Path().string()}});
@@ -368,7 +348,7 @@ TEST(CommandPortTest, CommandThatFailsIsReportedWithItsOwnWords) {
 }
 
 TEST(CommandPortTest, CommandThatCannotStartFailsAtOnce) {
-  const ScratchDirectory dir;
+  const ScratchDirectory dir{"ports"};
   PosixPrinterPorts ports(Env{{"KRT_COM1", "|" + (dir / "missing-command").string() + " -x"}});
   auto channel = ports.OpenTextWrite("COM1");
   EXPECT_EQ(channel->WriteTextLine(" ").code, kPrinterFailed);
@@ -393,14 +373,10 @@ TEST(CommandPortTest, CommandThatStopsReadingFailsWithoutKillingTheProgram) {
   PosixPrinterPorts ports(Env{{"KRT_COM3", "|true"}});
   auto channel = ports.OpenTextWrite("COM3");
   IoStatus status;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
+  testing::Eventually([&] {
     status = channel->WriteTextLine(kNumberLine);
-    if (status.code == kPrinterFailed) break;
-    if (status.code == kPrinterNotReady) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
+    return status.code == kPrinterFailed;
+  });
   EXPECT_EQ(status.code, kPrinterFailed);
   EXPECT_EQ(channel->Close().code, kPrinterFailed);
 }
@@ -409,18 +385,17 @@ TEST(CommandPortTest, CommandThatStopsReadingFailsWithoutKillingTheProgram) {
 // printer that is off: once it has refused for as long as it may take to end, the run fails
 // and the report quotes it.
 TEST(CommandPortTest, CommandThatTakesNothingFailsWithItsOwnWords) {
-  const ScratchDirectory dir;
+  const ScratchDirectory dir{"ports"};
   const fs::path script = dir / "talks.sh";
   std::ofstream(script) << "#!/bin/sh\nwhile :; do echo Papierstau >&2; sleep 0.01; done\n";
   fs::permissions(script, fs::perms::owner_all);
   PosixPrinterPorts ports(Env{{"KRT_COM3", "|" + script.string()}}, 300);
   auto channel = ports.OpenTextWrite("COM3");
   IoStatus status;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
+  testing::Eventually([&] {
     status = channel->WriteTextLine(std::string(1000, 'x'));
-    if (status.code == kPrinterFailed) break;
-  }
+    return status.code == kPrinterFailed;
+  });
   EXPECT_EQ(status.code, kPrinterFailed);
   EXPECT_NE(status.detail.find("Sekunden lang nichts an."), std::string::npos) << status.detail;
   EXPECT_NE(status.detail.find("Papierstau"), std::string::npos) << status.detail;
@@ -437,10 +412,7 @@ TEST(CommandPortTest, CommandThatDoesNotEndIsStoppedAndReported) {
     ASSERT_TRUE(channel->WriteTextLine(kNumberLine).Ok());  // the pipe takes it; sleep never reads
     std::optional<IoStatus> closed;
     if (polling) {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (!(closed = channel->PollClose()) && std::chrono::steady_clock::now() < deadline) {
-        ::poll(nullptr, 0, 10);
-      }
+      testing::Eventually([&] { return (closed = channel->PollClose()).has_value(); });
       ASSERT_TRUE(closed) << "PollClose kept waiting for a command that never ends";
     } else {
       closed = channel->Close();
@@ -463,22 +435,21 @@ bool Running(pid_t pid) {
 
 // The process ids a stand-in command wrote: its own and the one of the child it started.
 std::vector<pid_t> WaitForPids(const fs::path& file, std::size_t count) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  for (;;) {
-    std::vector<pid_t> pids;
+  std::vector<pid_t> pids;
+  testing::Eventually([&] {
+    pids.clear();
     std::ifstream in(file);
     for (pid_t pid = 0; in >> pid;) pids.push_back(pid);
-    if (pids.size() >= count || std::chrono::steady_clock::now() > deadline) return pids;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+    return pids.size() >= count;
+  });
+  return pids;
 }
 
 // PollClose until it gives the result; fails the test instead of hanging.
 IoStatus PollUntilClosed(PrinterChannel& channel) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (const std::optional<IoStatus> result = channel.PollClose()) return *result;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::optional<IoStatus> result;
+  if (testing::Eventually([&] { return (result = channel.PollClose()).has_value(); })) {
+    return *result;
   }
   ADD_FAILURE() << "PollClose did not finish";
   return {};
@@ -508,16 +479,12 @@ class RunningCommandTest : public ::testing::TestWithParam<bool> {
   // The group has been sent SIGKILL by the time the result comes; a loaded machine may take a
   // moment to carry it out.
   void ExpectGone(const std::vector<pid_t>& pids) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     for (const pid_t pid : pids) {
-      while (Running(pid) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-      EXPECT_FALSE(Running(pid)) << pid;
+      EXPECT_TRUE(testing::Eventually([pid] { return !Running(pid); })) << pid;
     }
   }
 
-  ScratchDirectory dir;
+  ScratchDirectory dir{"ports"};
   PosixPrinterPorts ports{Env{{"KRT_LPT2", "|" + (dir / "hang").string()}}};
 };
 
@@ -555,7 +522,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunningCommandTest, ::testing::Values(false, tru
 // `yes` writes without end and never reads: the pipe keeps what it can take, the report quotes
 // its last words, and nothing of its output goes to a file.
 TEST(CommandPortTest, OutputWithoutEndFillsNeitherTmpdirNorMemory) {
-  const ScratchDirectory tmp;
+  const ScratchDirectory tmp{"ports"};
   const EnvironmentVariable tmpdir("TMPDIR", tmp.Path().string());
   PosixPrinterPorts ports(Env{{"KRT_COM1", "|yes Ende"}}, 300);
   auto channel = ports.OpenTextWrite("COM1");
@@ -570,7 +537,7 @@ TEST(CommandPortTest, OutputWithoutEndFillsNeitherTmpdirNorMemory) {
 
 // Only the end of a long output is quoted, and it is cut at a whole character.
 TEST(CommandPortTest, ReportQuotesTheLastWordsOfALongOutput) {
-  const ScratchDirectory dir;
+  const ScratchDirectory dir{"ports"};
   WriteScript(dir / "lp",
               "cat > /dev/null\n"
               "i=0; while [ $i -lt 3000 ]; do echo \"Zeile $i \xc3\xa4\xc3\xb6\xc3\xbc\"; "
@@ -595,7 +562,7 @@ TEST(CommandPortTest, ReportQuotesTheLastWordsOfALongOutput) {
 }
 
 TEST(CommandPortTest, RunThatPrintedNothingStartsNoCommand) {
-  const ScratchDirectory dir;
+  const ScratchDirectory dir{"ports"};
   WriteRecordingLp(dir);
   PosixPrinterPorts ports(Env{{"PATH", dir.Path().string()}});
   EXPECT_TRUE(ports.OpenTextWrite("LPT1")->Close().Ok());

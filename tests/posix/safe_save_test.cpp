@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +24,8 @@
 #include <vector>
 
 #include "posix/posix_file_system.h"
+#include "support/eventually.h"
+#include "support/scratch_directory.h"
 
 namespace krt {
 namespace {
@@ -33,23 +34,8 @@ namespace fs = std::filesystem;
 
 class SafeSaveTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "krt-save-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(directory, ignored);
-  }
-
-  void Put(const fs::path& name, const std::string& bytes) {
-    std::ofstream(directory / name, std::ios::binary) << bytes;
-  }
-  std::string Content(const fs::path& name) const {
-    std::ifstream in(directory / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void Put(const std::string& name, const std::string& bytes) { scratch.Put(name, bytes); }
+  std::string Content(const std::string& name) const { return scratch.Content(name); }
   std::vector<std::string> Entries(const fs::path& under = "") const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(directory / under)) {
@@ -67,7 +53,8 @@ class SafeSaveTest : public ::testing::Test {
     return PosixFileSystem(directory).SaveFile(name, bytes);
   }
 
-  fs::path directory;
+  testing::ScratchDirectory scratch{"save"};
+  const fs::path& directory = scratch.Path();
   const std::string oldBytes = "Alt\r\nAnna\r\n\r\n\r\n\x94\r\n";
   const std::string newBytes = "Neu\r\nNina\r\n\r\n\r\n\x81\r\n";
 };
@@ -79,6 +66,9 @@ struct LinkCase {
   std::vector<std::pair<std::string, std::string>> links;  // name -> what it points to
   std::string target;                                      // the regular file at the end
 };
+void PrintTo(const LinkCase& c, std::ostream* out) {
+  *out << c.label << ", target " << c.target;
+}
 
 class SymlinkSaveTest : public SafeSaveTest, public ::testing::WithParamInterface<LinkCase> {};
 
@@ -196,6 +186,9 @@ struct OwnerCase {
   mode_t mode;
   bool inPlace;  // the owner or group cannot be given to a new file
 };
+void PrintTo(const OwnerCase& c, std::ostream* out) {
+  *out << c.label;
+}
 
 class OwnerSaveTest : public SafeSaveTest, public ::testing::WithParamInterface<OwnerCase> {};
 
@@ -434,10 +427,15 @@ TEST_F(SafeSaveTest, TemporariesOfEndedProcessesGoWithTheNextSave) {
   Put("krt-" + dead + "-aB3dE6.tmp", "not our name");
   fs::create_directory(directory / (".krt-" + dead + "-dirEc7.tmp"));
   ASSERT_TRUE(Save("ADR.KRT", newBytes).Ok());
-  EXPECT_EQ(Entries(), (std::vector<std::string>{
-                           ".krt-" + alive + "-aB3dE6.tmp", ".krt-" + dead + "-aB3dE.tmp",
-                           ".krt-" + dead + "-aB3dE6.tmp.keep", ".krt-" + dead + "-dirEc7.tmp",
-                           "ADR.KRT", "krt-" + dead + "-aB3dE6.tmp"}));
+  // Both sides sorted: how the two process numbers sort as text is no business of the test.
+  std::vector<std::string> kept{".krt-" + alive + "-aB3dE6.tmp",
+                                ".krt-" + dead + "-aB3dE.tmp",
+                                ".krt-" + dead + "-aB3dE6.tmp.keep",
+                                ".krt-" + dead + "-dirEc7.tmp",
+                                "ADR.KRT",
+                                "krt-" + dead + "-aB3dE6.tmp"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Entries(), kept);
 }
 
 void HangForever(int) {
@@ -461,10 +459,7 @@ TEST_F(SafeSaveTest, SaveKilledWithSigkillLeavesNothingAfterTheNextSave) {
     return std::any_of(names.begin(), names.end(),
                        [&](const std::string& n) { return n.starts_with(leftover); });
   };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!hasLeftover() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  testing::Eventually(hasLeftover);
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
   ASSERT_EQ(Entries().size(), 1u);

@@ -135,6 +135,9 @@ struct PortCase {
   std::vector<Key> keys;
   std::string port;
 };
+void PrintTo(const PortCase& c, std::ostream* out) {
+  *out << c.name << ", port " << c.port;
+}
 
 class PortChoice : public PrintDialogTest, public ::testing::WithParamInterface<PortCase> {};
 
@@ -274,6 +277,10 @@ struct NameCase {
   std::string typed;  // UTF-8, Enter added
   bool found;
 };
+void PrintTo(const NameCase& c, std::ostream* out) {
+  *out << c.name << ": " << ::testing::PrintToString(c.typed)
+       << (c.found ? " is found" : " is not found");
+}
 
 class ByNameMatching : public PrintDialogTest, public ::testing::WithParamInterface<NameCase> {};
 

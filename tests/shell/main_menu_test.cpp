@@ -32,6 +32,9 @@ struct BarCase {
   std::vector<Key> keys;
   int highlighted;
 };
+void PrintTo(const BarCase& c, std::ostream* out) {
+  *out << c.name << ", item " << c.highlighted << " lit";
+}
 
 class MenuBar : public ::testing::TestWithParam<BarCase> {};
 

@@ -45,7 +45,11 @@ void ScratchDirectory::Put(const std::string& name, std::string_view bytes) cons
 }
 
 std::string ScratchDirectory::Content(const std::string& name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
+  return FileBytes(path_ / name);
+}
+
+std::string FileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

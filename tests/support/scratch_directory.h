@@ -18,6 +18,7 @@ class ScratchDirectory {
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
   const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
   // Writes a file of these bytes; `name` may lead through a folder that is there.
   void Put(const std::string& name, std::string_view bytes) const;
   // The bytes of a file; empty when there is none.
@@ -26,5 +27,8 @@ class ScratchDirectory {
  private:
   std::filesystem::path path_;
 };
+
+// The bytes of a file; empty when there is none.
+std::string FileBytes(const std::filesystem::path& file);
 
 }  // namespace krt::testing

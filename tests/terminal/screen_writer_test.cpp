@@ -243,6 +243,9 @@ struct WriterCase {
   int columns = Screen::kColumns;       // the terminal's size
   int rows = Screen::kRows;
 };
+void PrintTo(const WriterCase& c, std::ostream* out) {
+  *out << c.name << ": " << ::testing::PrintToString(c.expected);
+}
 
 class WriterCases : public ::testing::TestWithParam<WriterCase> {};
 

@@ -18,6 +18,9 @@ struct Conversion {
   std::string_view input;
   std::string_view cp437;  // what Utf8ToCp437 makes of it, '?' for what it cannot take
 };
+void PrintTo(const Conversion& c, std::ostream* out) {
+  *out << c.name << ": " << ::testing::PrintToString(std::string(c.input));
+}
 
 // Each case sets an ill-formed piece between well-formed characters, so a codec that swallows
 // too much loses a neighbour and one that takes too little shows too few '?'.

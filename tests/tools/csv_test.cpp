@@ -351,6 +351,9 @@ struct BadCsv {
   std::string input;
   std::string words;
 };
+void PrintTo(const BadCsv& c, std::ostream* out) {
+  *out << c.name << ": " << ::testing::PrintToString(c.input);
+}
 
 class CsvBadInput : public ::testing::TestWithParam<BadCsv> {};
 

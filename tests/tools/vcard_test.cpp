@@ -461,6 +461,9 @@ struct BadCard {
   std::string input;
   std::string words;  // part of the message
 };
+void PrintTo(const BadCard& c, std::ostream* out) {
+  *out << c.name << ": " << ::testing::PrintToString(c.input);
+}
 
 class VcardBadInput : public ::testing::TestWithParam<BadCard> {};
 
