@@ -384,7 +384,7 @@ TEST_P(EveryItemTest, ShowsEachPageInTheFrameAndReturnsToTheSameMenu) {
   const Screen& menuAfter = screens.back();
   ExpectLooksSame(menuAfter, menuBefore, "the menu after the help");
   EXPECT_EQ(HighlightedItem(menuAfter), help.item);
-  EXPECT_EQ(test_.program.rememberedIndex, help.item);
+  EXPECT_EQ(MenuIndex(test_.program.rememberedItem), help.item);
 }
 
 INSTANTIATE_TEST_SUITE_P(HelpPages, EveryItemTest, ::testing::ValuesIn(HelpCases()),

@@ -82,7 +82,7 @@ TEST(MainMenuTest, AfterAnActionTheSameItemIsHighlightedAgain) {
   t.console.Press(keys::kEnter);  // item 6
   t.console.Type("*\r");          // cancels the save dialog once it asks for a name
   t.RunMenuUntilKeysRunOut();
-  EXPECT_EQ(t.program.rememberedIndex, 6);
+  EXPECT_EQ(t.program.rememberedItem, MenuItem::kSave);
 }
 
 TEST(MainMenuTest, LastItemEndsWithACleanScreenAndTheCursorShown) {
