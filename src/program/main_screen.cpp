@@ -110,11 +110,11 @@ void PaintTitleAndHints(Console& console) {
   console.WriteText("F1=Hilfe");
   console.MoveCursor(20, 25);
   console.WriteText("Sie können mit ["_cp);
-  console.WriteChar(24);
+  console.WriteChar(glyph::kUpArrow);
   console.WriteText("],[");
-  console.WriteChar(25);
+  console.WriteChar(glyph::kDownArrow);
   console.WriteText("] und [");
-  console.WriteChar(17);
+  console.WriteChar(glyph::kLeftPointer);
   console.WriteText("┘] wählen."_cp);
   console.MoveCursor(69, 25);
   console.WriteText("Version 3.3");

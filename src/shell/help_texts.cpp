@@ -16,7 +16,7 @@ constexpr bool kSameRow = false;   // the next text follows on the same row
 
 constexpr HelpText kEmptyRow{"", kLineEnd};
 constexpr HelpText kReturnPrompt{"              <  Return  >", false};
-// The save item's page has always shown its prompt with this spelling.
+// The save item's page shows its prompt with this spelling.
 constexpr HelpText kRetrunPrompt{"              <  Retrun  >", false};
 
 constexpr HelpText kLoadPage1[] = {
