@@ -1,4 +1,4 @@
-// Main-menu item 1. The file is read in chunks, only as far as the table can use it, so a file of
+// MenuItem::kLoad. The file is read in chunks, only as far as the table can use it, so a file of
 // any size takes little memory and a sparse one is read at once. A failure while reading does
 // not end the program: only a file read without failure replaces the addresses.
 #include "files/load_dialog.h"

@@ -1,4 +1,4 @@
-// Main-menu item 6. It looks like the load dialog: the same frame, directory and listing, with
+// MenuItem::kSave. It looks like the load dialog: the same frame, directory and listing, with
 // a line that says what is saved and one that says what to type. An existing file is replaced
 // only after a question, also one that another program made while the user typed the name, and
 // the file system keeps the old one as NAME.BAK. A failed save leaves the old file as it was,

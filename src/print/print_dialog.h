@@ -1,4 +1,4 @@
-// Main-menu item 5: the print box with the port list, and the three print runs (all addresses,
+// MenuItem::kPrint: the print box with the port list, and the three print runs (all addresses,
 // those chosen while paging, those with a typed surname) with the printer-ready probe.
 #pragma once
 
