@@ -30,10 +30,10 @@ std::string Numbered(std::string_view prefix, int number, std::string_view suffi
 std::unique_ptr<krt::AddressTable> FullTable() {
   auto table = std::make_unique<krt::AddressTable>();
   while (table->AppendAddress()) {
-    const int n = table->recordCount;
+    const int n = table->RecordCount();
     const std::string texts[] = {Numbered("Mustermann-", n), "Erika", Numbered("Hauptstrasse ", n),
                                  "12345 Musterstadt", Numbered("0221 / 123 45 ", n)};
-    for (int k = 0; k < 5; ++k) table->SetText(table->recordCount, k, texts[k]);
+    for (int k = 0; k < 5; ++k) table->SetText(table->RecordCount(), k, texts[k]);
   }
   return table;
 }
@@ -54,7 +54,7 @@ void BM_ReadAddressFile400(benchmark::State& state) {
   auto table = std::make_unique<krt::AddressTable>();
   for (auto _ : state) {
     krt::ReadAddressFile(bytes, *table);
-    benchmark::DoNotOptimize(table->recordCount);
+    benchmark::DoNotOptimize(table->RecordCount());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
   state.counters["file_bytes"] = static_cast<double>(bytes.size());

@@ -53,7 +53,7 @@ void ReportRescue(const krt::Rescue& rescue) {
   }
 }
 
-// Runs the program. Every ending but menu item 7 (a signal, a closed terminal, a failure)
+// Runs the program. Every ending but MenuItem::kQuit (a signal, a closed terminal, a failure)
 // rescues the addresses not saved while the program's state is still there, before the console
 // gives the terminal back; the ending then goes on: a signal ends the process by that signal, a
 // failure is reported by main.

@@ -58,7 +58,7 @@ void ReportRescue(const krt::Rescue& rescue) {
   }
 }
 
-// Runs the program. Every ending but menu item 7 rescues the addresses not saved while the
+// Runs the program. Every ending but MenuItem::kQuit rescues the addresses not saved while the
 // program's state is still there, before the console is given back; an ending Windows asked
 // for then ends the process, a failure is reported by main.
 int RunAddressBook() {

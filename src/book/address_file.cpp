@@ -9,7 +9,11 @@ namespace {
 constexpr char kCarriageReturn = 13;
 constexpr char kLineFeed = 10;
 constexpr char kEndOfData = 26;
-constexpr std::string_view kLineOrDataEnd("\r\x1a", 2);
+// Reading, a CR ends a text and a Ctrl-Z the data; writing, each text ends with CR LF.
+constexpr char kLineOrDataEndBytes[] = {kCarriageReturn, kEndOfData};
+constexpr std::string_view kLineOrDataEnd(kLineOrDataEndBytes, 2);
+constexpr char kLineEndBytes[] = {kCarriageReturn, kLineFeed};
+constexpr std::string_view kLineEnd(kLineEndBytes, 2);
 
 }  // namespace
 
@@ -99,7 +103,7 @@ AddressFileReading AddressFileReader::Finish(AddressTable& table) {
   for (const Texts& texts : addresses_) {
     table.AppendAddress();
     for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-      table.SetText(table.recordCount, k, texts[static_cast<std::size_t>(k)]);
+      table.SetText(table.RecordCount(), k, texts[static_cast<std::size_t>(k)]);
     }
   }
   return AddressFileReading{truncated_};
@@ -113,11 +117,11 @@ AddressFileReading ReadAddressFile(std::string_view bytes, AddressTable& table) 
 
 std::string WriteAddressFile(const AddressTable& table) {
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(table.recordCount) * 60);
-  for (int record = 1; record <= table.recordCount; ++record) {
+  bytes.reserve(static_cast<std::size_t>(table.RecordCount()) * 60);
+  for (int record = 1; record <= table.RecordCount(); ++record) {
     for (const std::string& text : table.Address(record)) {
       bytes += text;
-      bytes += "\r\n";
+      bytes += kLineEnd;
     }
   }
   return bytes;

@@ -56,7 +56,7 @@ class AddressFileReader {
 // Replaces the table's addresses with those in the file's bytes.
 AddressFileReading ReadAddressFile(std::string_view bytes, AddressTable& table);
 
-// The file's bytes for addresses 1 to recordCount.
+// The file's bytes for addresses 1 to RecordCount().
 std::string WriteAddressFile(const AddressTable& table);
 
 }  // namespace krt

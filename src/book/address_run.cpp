@@ -5,7 +5,7 @@
 namespace krt {
 
 AddressRun::AddressRun(AddressTable& table, std::optional<std::string> name)
-    : table_(table), name_(std::move(name)), lastPosition_(table.recordCount) {
+    : table_(table), name_(std::move(name)), lastPosition_(table.RecordCount()) {
   LookAtAddressInHand();
 }
 

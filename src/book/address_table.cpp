@@ -30,22 +30,22 @@ void AddressTable::BlankSlot(int record) {
 }
 
 void AddressTable::ResetTable() {
-  recordCount = 0;
+  recordCount_ = 0;
 }
 
 bool AddressTable::AppendAddress() {
   if (IsFull()) return false;
-  ++recordCount;
+  ++recordCount_;
   return true;
 }
 
 void AddressTable::DiscardLastAddress() {
-  if (recordCount == 0) return;
-  --recordCount;
+  if (recordCount_ == 0) return;
+  --recordCount_;
 }
 
 void AddressTable::ClearAllAddresses() {
-  for (int record = 1; record <= recordCount; ++record) BlankSlot(record);
+  for (int record = 1; record <= recordCount_; ++record) BlankSlot(record);
   ResetTable();
 }
 
@@ -57,7 +57,7 @@ void AddressTable::RemoveSlot(int record, int following) {
 }
 
 void AddressTable::CommitRemovals(int removed) {
-  recordCount -= removed;
+  recordCount_ -= removed;
 }
 
 std::string FieldLabel(int field, std::size_t width) {

@@ -74,11 +74,19 @@ class Console {
   void SetWindow(int left, int top, int right, int bottom) {
     screen_.SetWindow(left, top, right, bottom);
   }
+  void SetWindow(const Window& window) {
+    screen_.SetWindow(window.left, window.top, window.right, window.bottom);
+  }
   void MoveCursor(int column, int row) { screen_.MoveCursor(column, row); }
   void ClearWindow() { screen_.ClearWindow(); }
   void InsertLine() { screen_.InsertLine(); }
-  void SetForeground(int colour) { screen_.SetForeground(colour); }
-  void SetBackground(int colour) { screen_.SetBackground(colour); }
+  void SetForeground(Colour colour) { screen_.SetForeground(static_cast<int>(colour)); }
+  void SetBlinkingForeground(Colour colour) {
+    screen_.SetForeground(static_cast<int>(colour) | kBlinkBit);
+  }
+  // Of the sixteen colours a background shows the first eight; a brighter one shows as its
+  // darker half (kYellow as kBrown).
+  void SetBackground(Colour colour) { screen_.SetBackground(static_cast<int>(colour)); }
   void WriteText(std::string_view text) { screen_.Write(text); }
   void WriteChar(std::uint8_t glyph) { screen_.Write(glyph); }
   void WriteNumber(long number);

@@ -9,9 +9,39 @@
 
 namespace krt {
 
+// The sixteen colours of the console. Each can be a foreground; a background keeps only the
+// first eight, as the attribute has three bits for it.
+enum class Colour : std::uint8_t {
+  kBlack,
+  kBlue,
+  kGreen,
+  kCyan,
+  kRed,
+  kMagenta,
+  kBrown,
+  kLightGrey,
+  kDarkGrey,
+  kLightBlue,
+  kLightGreen,
+  kLightCyan,
+  kLightRed,
+  kLightMagenta,
+  kYellow,
+  kWhite,
+};
+
+constexpr std::uint8_t kBlinkBit = 0x80;
+
+// A cell's attribute: foreground bits 0-3, background bits 4-6, blink bit 7.
+constexpr std::uint8_t Attribute(Colour foreground, Colour background) {
+  return static_cast<std::uint8_t>(static_cast<int>(foreground) |
+                                   (static_cast<int>(background) & 0x07) << 4);
+}
+constexpr std::uint8_t kPlainAttribute = Attribute(Colour::kLightGrey, Colour::kBlack);
+
 struct Cell {
   std::uint8_t glyph = ' ';
-  std::uint8_t attribute = 0x07;  // foreground bits 0-3, background bits 4-6, blink bit 7
+  std::uint8_t attribute = kPlainAttribute;
   bool operator==(const Cell&) const = default;
 };
 
@@ -21,12 +51,10 @@ struct Window {
   int top = 1;
   int right = 80;
   int bottom = 25;
-  int Width() const { return right - left + 1; }
-  int Height() const { return bottom - top + 1; }
+  constexpr int Width() const { return right - left + 1; }
+  constexpr int Height() const { return bottom - top + 1; }
   bool operator==(const Window&) const = default;
 };
-
-constexpr std::uint8_t kBlinkBit = 0x80;
 
 class Screen {
  public:
@@ -46,9 +74,6 @@ class Screen {
   // Cursor in absolute positions.
   int CursorColumn() const { return cursorColumn_; }
   int CursorRow() const { return cursorRow_; }
-  // Cursor relative to the current window.
-  int WhereX() const { return cursorColumn_ - window_.left + 1; }
-  int WhereY() const { return cursorRow_ - window_.top + 1; }
   std::uint8_t Attribute() const { return attribute_; }
   bool CursorVisible() const { return cursorVisible_; }
   // Counts the bells written (byte 7): a terminal rings for those it has not rung yet.
@@ -58,6 +83,8 @@ class Screen {
   void MoveCursor(int column, int row);
   void ClearWindow();
   void InsertLine();
+  // A colour as the console numbers it: 0 to 15, plus 16 or more (the console adds 128) for
+  // blinking text; a background takes the low three bits.
   void SetForeground(int colour);
   void SetBackground(int colour);
   void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
@@ -84,9 +111,12 @@ class Screen {
   Window window_{};
   int cursorColumn_ = 1;
   int cursorRow_ = 1;
-  std::uint8_t attribute_ = 0x07;
+  std::uint8_t attribute_ = kPlainAttribute;
   bool cursorVisible_ = true;
   std::uint64_t bells_ = 0;
 };
+
+// The whole screen as a window.
+constexpr Window kWholeScreen{1, 1, Screen::kColumns, Screen::kRows};
 
 }  // namespace krt

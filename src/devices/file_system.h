@@ -41,7 +41,8 @@ struct IoStatus {
   bool Ok() const { return code == 0; }
 };
 
-// Failure codes, in the numbering the old DOS programs reported.
+// Failure codes. The numbers are fixed: a message shows the number of a failure that
+// failure_reasons.h has no words for.
 constexpr int kFileNotFound = 2;
 constexpr int kInvalidName = 3;
 constexpr int kTooManyOpenFiles = 4;

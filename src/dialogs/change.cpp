@@ -95,7 +95,7 @@ void ChangeByName(Program& program) {
     ClearFieldValues(console);
   }
   if (run.ShownCount() == 0) {
-    ReportNameNotFound(console, name, 35, kNotFoundTrailingBlanks, "Bitte Taste drücken..."_cp);
+    ReportNameNotFound(console, name, 35, kNotFoundTrailingBlanks, PressAnyKeyText());
   }
   SelectDialogArea(console);
   ReturnToMainScreen(program);
@@ -109,9 +109,7 @@ void RunChange(Program& program) {
   SelectDialogInside(console);
   console.ClearWindow();
   SelectDialogArea(console);
-  WriteTextAt(console, 3, 3, "Sollen alle Adressen gezeigt werden, so daß"_cp);
-  WriteTextAt(console, 3, 5, "man die Adressen, die geändert werden"_cp);
-  if (AskYesNoAt(console, At{3, 7}, "sollen, auswählen kann <J/N>? "_cp) == 'j') {
+  if (AskToChooseWhileBrowsing(console, "man die Adressen, die geändert werden"_cp)) {
     ChangeWhileBrowsing(program);
   } else {
     ChangeByName(program);

@@ -1,5 +1,5 @@
-// The small submenu behind main-menu item 4: a boxed choice between deleting and changing, with
-// a highlight bar that wraps at both ends.
+// The small submenu behind MenuItem::kDeleteOrChange: a boxed choice between deleting and changing,
+// with a highlight bar that wraps at both ends.
 #include "dialogs/delete_or_change.h"
 
 #include "dialogs/change.h"

@@ -4,7 +4,7 @@
 
 namespace krt {
 
-// Main-menu item 4: the submenu that leads to deleting or changing addresses.
+// MenuItem::kDeleteOrChange: the submenu that leads to deleting or changing addresses.
 void RunDeleteOrChange(Program& program);
 
 }  // namespace krt

@@ -49,7 +49,7 @@ void DeleteByName(Program& program) {
     ClearFieldValues(console);
   }
   if (run.ShownCount() == 0) {
-    ReportNameNotFound(console, name, 39, kNotFoundTrailingBlanks, "Bitte Taste drücken..."_cp);
+    ReportNameNotFound(console, name, 39, kNotFoundTrailingBlanks, PressAnyKeyText());
   }
   ReturnToMainScreen(program);
 }
@@ -64,11 +64,9 @@ void RunDeletion(Program& program) {
     ReturnToMainScreen(program);
     return;
   }
-  WriteTextAt(console, 3, 3, "Sollen alle Adressen gezeigt werden, so daß"_cp);
-  WriteTextAt(console, 3, 5, "man die Adressen, die gelöscht werden"_cp);
-  const std::uint8_t answer = AskYesNoAt(console, At{3, 7}, "sollen, auswählen kann <J/N>? "_cp);
+  const bool browse = AskToChooseWhileBrowsing(console, "man die Adressen, die gelöscht werden"_cp);
   ClearQuestion(console);
-  if (answer == 'j') {
+  if (browse) {
     DeleteWhileBrowsing(program);
   } else {
     DeleteByName(program);

@@ -19,7 +19,7 @@ void ReadFormFields(Program& program) {
   AddressTable& table = program.table;
   for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
     WriteTextAt(console, 3, 6 + 2 * k, FieldLabel(k, kLabelWidth));
-    table.SetText(table.recordCount, k, console.ReadLine(AddressTable::kFieldLength));
+    table.SetText(table.RecordCount(), k, console.ReadLine(AddressTable::kFieldLength));
   }
 }
 
@@ -39,8 +39,8 @@ bool RunForm(Program& program) {
   console.ShowCursor();
   program.table.AppendAddress();
   program.entryFormOpen = true;
-  WriteTextAt(console, 3, 3, "Satznummer : ");
-  console.WriteNumber(program.table.recordCount);
+  WriteTextAt(console, 3, 3, kRecordNumberLabel);
+  console.WriteNumber(program.table.RecordCount());
   ReadFormFields(program);
   program.entryFormOpen = false;
   console.HideCursor();

@@ -4,7 +4,7 @@
 
 namespace krt {
 
-// Main-menu item 2: the user types new addresses, one form each, appended to the table.
+// MenuItem::kEntry: the user types new addresses, one form each, appended to the table.
 void RunAddressEntry(Program& program);
 
 }  // namespace krt

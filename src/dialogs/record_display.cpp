@@ -1,5 +1,6 @@
 #include "dialogs/record_display.h"
 
+#include "text/cp437.h"
 #include "ui/dialog_kit.h"
 
 namespace krt {
@@ -21,7 +22,7 @@ void ClearPrompt(Console& console, int promptBlanks) {
 }  // namespace
 
 void ShowAddress(Console& console, int number, AddressTable::Texts texts) {
-  WriteTextAt(console, 3, 4, "Satznummer : ");
+  WriteTextAt(console, 3, 4, kRecordNumberLabel);
   console.WriteNumber(number);
   for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
     WriteTextAt(console, kLabelColumn, kFirstValueRow + 2 * k, FieldLabel(k, kLabelWidth));
@@ -49,6 +50,12 @@ void ClearQuestion(Console& console) {
 
 std::string ReadRunName(Console& console, std::string_view prompt) {
   return ReadNameAt(console, kNameInput, prompt, AddressTable::kFieldLength);
+}
+
+bool AskToChooseWhileBrowsing(Console& console, std::string_view secondLine) {
+  WriteTextAt(console, 3, 3, "Sollen alle Adressen gezeigt werden, so daß"_cp);
+  WriteTextAt(console, 3, 5, secondLine);
+  return AskYesNoAt(console, At{3, 7}, "sollen, auswählen kann <J/N>? "_cp) == 'j';
 }
 
 bool AskAboutShownAddress(Console& console, const AddressRun& run, std::string_view question) {

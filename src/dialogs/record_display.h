@@ -31,6 +31,9 @@ void ClearQuestion(Console& console);
 // Writes the prompt at (3,3) and the underline at (5,6), reads the name at (6,5) (cut to 30
 // characters) and hides the cursor.
 std::string ReadRunName(Console& console, std::string_view prompt);
+// The three-row question at (3,3), (3,5) and (3,7) whether to page through all addresses and
+// choose among them, with its second row given; true when the user answers j.
+bool AskToChooseWhileBrowsing(Console& console, std::string_view secondLine);
 // Blanks the name prompt, shows the address in hand with its run position and writes the
 // question at (3,18); true when the user answers j.
 bool AskAboutShownAddress(Console& console, const AddressRun& run, std::string_view question);

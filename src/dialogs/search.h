@@ -4,7 +4,7 @@
 
 namespace krt {
 
-// Main-menu item 3: pages through all addresses or shows those with a typed surname.
+// MenuItem::kSearch: pages through all addresses or shows those with a typed surname.
 void RunAddressSearch(Program& program);
 
 }  // namespace krt

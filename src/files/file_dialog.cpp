@@ -10,8 +10,7 @@ namespace krt {
 
 namespace {
 
-constexpr Window kFileDialogWindow{5, 4, 76, 20};
-constexpr int kWidth = 72;
+constexpr int kWidth = kFileDialog.Width();
 
 constexpr std::size_t kDirectoryShown = 30;
 constexpr int kListingFirstColumn = 3;
@@ -40,14 +39,13 @@ void WriteListedName(Console& console, int column, int row, std::string_view nam
 
 }  // namespace
 
-void SelectFileDialogWindow(Program& program) {
-  const Window& window = kFileDialogWindow;
-  program.console.SetWindow(window.left, window.top, window.right, window.bottom);
+void SelectFileDialogWindow(Console& console) {
+  console.SetWindow(kFileDialog);
 }
 
-void DrawFileDialogFrame(Program& program, std::string_view title) {
-  DrawFramedWindow(program.console, kFileDialogWindow);
-  WriteTextAt(program.console, 24, 1, title);
+void DrawFileDialogFrame(Console& console, std::string_view title) {
+  DrawFramedWindow(console, kFileDialog);
+  WriteTextAt(console, 24, 1, title);
 }
 
 void ShowDirectoryAndListing(Program& program) {
@@ -68,14 +66,12 @@ void ShowDirectoryAndListing(Program& program) {
   if (!anyFound) WriteTextAt(console, 5, 6, "Keine *.KRT Dateien vorhanden.");
 }
 
-void ShowNameInput(Program& program) {
-  Console& console = program.console;
+void ShowNameInput(Console& console) {
   WriteTextAt(console, 3, 4, std::string(33, '-'));
   WriteTextAt(console, 3, 3, "Dateiname: ");
 }
 
-std::string ReadTypedName(Program& program) {
-  Console& console = program.console;
+std::string ReadTypedName(Console& console) {
   console.ShowCursor();
   console.MoveCursor(15, 3);
   std::string name = console.ReadLine(kTypedNameLength);
@@ -85,14 +81,14 @@ std::string ReadTypedName(Program& program) {
   return name;
 }
 
-void ShowCentredMessage(Program& program, std::string_view text) {
+void ShowCentredMessage(Console& console, std::string_view text) {
   constexpr int kInside = 37;
   const int column = 2 + (kInside - static_cast<int>(text.size())) / 2;
-  ShowMessage(program.console, column < 2 ? 2 : column, text);
+  ShowMessage(console, column < 2 ? 2 : column, text);
 }
 
-void ShowWrongName(Program& program) {
-  ShowMessage(program.console, 5, "Dateiname falsch eingegeben.");
+void ShowWrongName(Console& console) {
+  ShowMessage(console, 5, "Dateiname falsch eingegeben.");
 }
 
 }  // namespace krt

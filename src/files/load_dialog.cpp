@@ -1,4 +1,4 @@
-// Main-menu item 1. The file is read in chunks, only as far as the table can use it, so a file of
+// MenuItem::kLoad. The file is read in chunks, only as far as the table can use it, so a file of
 // any size takes little memory and a sparse one is read at once. A failure while reading does
 // not end the program: only a file read without failure replaces the addresses.
 #include "files/load_dialog.h"
@@ -16,30 +16,31 @@ namespace krt {
 namespace {
 
 void LeaveDialog(Program& program) {
-  SelectFileDialogWindow(program);
+  SelectFileDialogWindow(program.console);
   ReturnToMainScreen(program);
 }
 
 void LoadAddresses(Program& program, AddressFileReader& reader) {
   const AddressFileReading reading = reader.Finish(program.table);
   program.NoteAddressesInFile();
-  if (reading.truncated) ShowCentredMessage(program, "Nur die ersten 400 Adressen geladen.");
+  if (reading.truncated)
+    ShowCentredMessage(program.console, "Nur die ersten 400 Adressen geladen.");
   LeaveDialog(program);
 }
 
 // The file was opened but could not be read to its end: nothing of it is kept, and the name of
 // the addresses held is given back.
 void ReportReadFailure(Program& program, const std::string& heldFileName) {
-  ShowCentredMessage(program, "Lesefehler: Adressen unverändert."_cp);
+  ShowCentredMessage(program.console, "Lesefehler: Adressen unverändert."_cp);
   program.currentFileName = heldFileName;
   LeaveDialog(program);
 }
 
-void ReportFailedOpen(Program& program, int code) {
+void ReportFailedOpen(Console& console, int code) {
   if (code == kDriveNotReady) {
-    ShowMessage(program.console, 13, "Diskettenfehler");
+    ShowMessage(console, 13, "Diskettenfehler");
   } else {
-    ShowWrongName(program);
+    ShowWrongName(console);
   }
 }
 
@@ -50,10 +51,10 @@ void RunLoadDialog(Program& program) {
   // Each attempt makes the typed name the current one; a cancel or a failed read gives this back.
   const std::string heldFileName = program.currentFileName;
   for (;;) {
-    DrawFileDialogFrame(program, "< Einlesen der Adressen >");
+    DrawFileDialogFrame(program.console, "< Einlesen der Adressen >");
     ShowDirectoryAndListing(program);
-    ShowNameInput(program);
-    const std::string typed = ReadTypedName(program);
+    ShowNameInput(program.console);
+    const std::string typed = ReadTypedName(program.console);
     console.HideCursor();
     if (typed == kCancelText) {
       program.currentFileName = heldFileName;
@@ -77,7 +78,7 @@ void RunLoadDialog(Program& program) {
       ReportReadFailure(program, heldFileName);
       return;
     }
-    ReportFailedOpen(program, opened.code);
+    ReportFailedOpen(program.console, opened.code);
   }
 }
 

@@ -4,7 +4,7 @@
 
 namespace krt {
 
-// Main-menu item 1: lists the address files and loads the one the user names.
+// MenuItem::kLoad: lists the address files and loads the one the user names.
 void RunLoadDialog(Program& program);
 
 }  // namespace krt

@@ -64,8 +64,8 @@ std::string RefusalsText(const std::vector<RescueRefusal>& refusals) {
 // ending came with nothing typed into it yet.
 AddressTable AddressesToKeep(const Program& program) {
   AddressTable kept = program.table;
-  if (program.entryFormOpen && kept.recordCount > 0) {
-    const AddressTable::Texts last = kept.Address(kept.recordCount);
+  if (program.entryFormOpen && kept.RecordCount() > 0) {
+    const AddressTable::Texts last = kept.Address(kept.RecordCount());
     if (std::all_of(last.begin(), last.end(),
                     [](const std::string& text) { return text.empty(); })) {
       kept.DiscardLastAddress();
@@ -80,8 +80,8 @@ Rescue RescueAddresses(Program& program) {
   Rescue rescue;
   const AddressTable kept = AddressesToKeep(program);
   std::string bytes = WriteAddressFile(kept);
-  if (kept.recordCount == 0 || bytes == program.addressesInFile) return rescue;
-  rescue.addressCount = kept.recordCount;
+  if (kept.RecordCount() == 0 || bytes == program.addressesInFile) return rescue;
+  rescue.addressCount = kept.RecordCount();
   for (const std::string& directory : program.files.RescueDirectories()) {
     std::optional<RescueRefusal> refused =
         SaveInDirectory(program.files, directory, bytes, rescue.fileName);

@@ -2,7 +2,7 @@
 // failure. What the user typed since the last load or save goes to a new file in the current
 // directory, which the load dialog opens by its name; where that directory takes no file
 // (read-only, full, removed), to the user's home, then to the directory for temporary files.
-// Menu item 7, the chosen ending, saves nothing.
+// MenuItem::kQuit, the chosen ending, saves nothing.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// Main-menu item 6. It looks like the load dialog: the same frame, directory and listing, with
+// MenuItem::kSave. It looks like the load dialog: the same frame, directory and listing, with
 // a line that says what is saved and one that says what to type. An existing file is replaced
 // only after a question, also one that another program made while the user typed the name, and
 // the file system keeps the old one as NAME.BAK. A failed save leaves the old file as it was,
@@ -22,7 +22,7 @@ constexpr int kHintRow = 16;
 
 void ShowWhatIsSaved(Program& program) {
   Console& console = program.console;
-  const int count = program.table.recordCount;
+  const int count = program.table.RecordCount();
   console.MoveCursor(3, 2);
   if (count == 0) {
     console.WriteText("Keine Adressen vorhanden: gespeichert wird eine leere Datei.");
@@ -59,33 +59,34 @@ bool ConfirmReplace(Program& program, const std::string& name) {
 // addresses are.
 void ReportSaveFailure(Program& program, const std::string& name, const IoStatus& status) {
   if (status.step == IoStep::kName) {
-    ShowWrongName(program);
+    ShowWrongName(program.console);
     return;
   }
   const FailureReason& reason = SaveFailureReason(status.code);
   if (status.step == IoStep::kBackup && reason.code == kWriteFault) {
-    ShowCentredMessage(program, "Fehler bei .BAK: nicht gespeichert.");
+    ShowCentredMessage(program.console, "Fehler bei .BAK: nicht gespeichert.");
   } else {
-    ShowCentredMessage(program, Utf8ToCp437(std::string(reason.brief) + ": nicht gespeichert."));
+    ShowCentredMessage(program.console,
+                       Utf8ToCp437(std::string(reason.brief) + ": nicht gespeichert."));
   }
   if (status.step == IoStep::kDamaged) {
-    ShowCentredMessage(program, name + " ist beschädigt."_cp);
-    ShowCentredMessage(program, "Alte Adressen stehen in " + BackupName(name) + ".");
+    ShowCentredMessage(program.console, name + " ist beschädigt."_cp);
+    ShowCentredMessage(program.console, "Alte Adressen stehen in " + BackupName(name) + ".");
   }
 }
 
 // One attempt; true when the dialog is done (saved or cancelled).
 bool RunSaveAttempt(Program& program) {
-  DrawFileDialogFrame(program, "< Speichern der Adressen >");
+  DrawFileDialogFrame(program.console, "< Speichern der Adressen >");
   ShowDirectoryAndListing(program);
-  ShowNameInput(program);
+  ShowNameInput(program.console);
   ShowWhatIsSaved(program);
-  const std::string typed = ReadTypedName(program);
+  const std::string typed = ReadTypedName(program.console);
   program.console.HideCursor();
   if (typed == kCancelText) return true;
   // An empty line would make the hidden file ".KRT", which the listing never shows.
   if (typed.empty()) {
-    ShowWrongName(program);
+    ShowWrongName(program.console);
     return false;
   }
   const std::string name = typed + std::string(kAddressFileExtension);
@@ -117,10 +118,10 @@ void RunSaveDialog(Program& program) {
   while (!RunSaveAttempt(program)) {
   }
   Console& console = program.console;
-  SelectFileDialogWindow(program);
+  SelectFileDialogWindow(program.console);
   UseNormalColours(console);
   console.ClearWindow();
-  SelectMainWindow(program);
+  SelectMainWindow(program.console);
 }
 
 }  // namespace krt

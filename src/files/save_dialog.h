@@ -4,7 +4,7 @@
 
 namespace krt {
 
-// Main-menu item 6: writes the addresses to a file the user names.
+// MenuItem::kSave: writes the addresses to a file the user names.
 void RunSaveDialog(Program& program);
 
 }  // namespace krt

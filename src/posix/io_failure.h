@@ -1,4 +1,4 @@
-// What a failed system call means to the dialogs: the failure code in the old DOS numbering and
+// What a failed system call means to the dialogs: one of the failure codes of file_system.h and
 // a short text naming what failed.
 #pragma once
 

@@ -29,7 +29,6 @@ constexpr int kRetryMilliseconds = 200;
 // long it says that it waits.
 constexpr int kClosePollMilliseconds = 50;
 constexpr int kPleaseWaitAfterMilliseconds = 200;
-constexpr Window kPrintBox{17, 8, 60, 17};
 constexpr std::size_t kLabelWidth = 8;
 constexpr At kAnyKeyPromptAt{3, 8};
 constexpr NameInput kNameInput{{2, 2}, {3, 5}, {4, 4}};
@@ -43,7 +42,7 @@ void ShowPleaseWait(Console& console) {
 }
 
 void SelectPrintWindow(Console& console) {
-  console.SetWindow(18, 9, 59, 16);
+  console.SetWindow(kPrintWindow);
 }
 
 void ClearPrintWindow(Console& console) {
@@ -51,7 +50,7 @@ void ClearPrintWindow(Console& console) {
   console.ClearWindow();
 }
 
-// The print box over the main window; leaves the print window (18,9)-(59,16) current, cleared,
+// The print box over the main window; leaves the print window current, cleared,
 // light grey on black. The first menu item, just above the box, is blanked meanwhile.
 void DrawPrintMenuFrame(Console& console) {
   UseNormalColours(console);
@@ -90,9 +89,9 @@ struct PrintSession {
 void ShowPrinterOffNotice(Console& console) {
   ClearPrintWindow(console);
   console.MoveCursor(10, 3);
-  console.SetForeground(135);
+  console.SetBlinkingForeground(Colour::kLightGrey);
   console.WriteText("DRUCKER EINSCHALTEN !");
-  console.SetForeground(7);
+  console.SetForeground(Colour::kLightGrey);
 }
 
 // After a refusal: a destination that cannot print ends the run; one that is not ready gets
@@ -129,7 +128,11 @@ bool SendLine(PrintSession& session, std::string_view line) {
 
 // The eight lines of the address in hand, numbered by its run position.
 bool PrintAddress(PrintSession& session, const AddressRun& run) {
-  std::vector<std::string> lines = {" Satznummer : " + std::to_string(run.Position())};
+  // Built by appending, which keeps GCC's -Wrestrict quiet.
+  std::string numberLine = " ";
+  numberLine += kRecordNumberLabel;
+  numberLine += std::to_string(run.Position());
+  std::vector<std::string> lines = {numberLine};
   for (const std::string& text : run.Address()) lines.push_back("  " + text);
   lines.insert(lines.end(), {" ", " "});
   for (const std::string& line : lines) {
@@ -146,7 +149,7 @@ bool ProbePrinter(PrintSession& session) {
 
 // The address in hand, numbered by its run position, with the question whether to print it.
 void ShowRecordForPrint(Console& console, const AddressRun& run) {
-  WriteTextAt(console, 1, 1, "Satznummer : ");
+  WriteTextAt(console, 1, 1, kRecordNumberLabel);
   console.WriteNumber(run.Position());
   for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
     WriteTextAt(console, 2, 2 + k, FieldLabel(k, kLabelWidth));
@@ -180,7 +183,7 @@ void RunPrintAll(PrintSession& session) {
   Program& program = session.program;
   Console& console = program.console;
   if (!ProbePrinter(session)) return;
-  console.SetForeground(7);
+  console.SetForeground(Colour::kLightGrey);
   WriteBlanksAt(console, 1, 2, 42);
   ShowPleaseWait(console);
   for (AddressRun run = AddressRun::BeginShowAllRun(program.table); run.InRun();
@@ -205,7 +208,7 @@ void RunByNameRun(PrintSession& session) {
   if (run.ShownCount() == 0) {
     ClearPrintWindow(console);
     WriteNotFound(console, At{2, 2}, name, 5);
-    PromptForAnyKey(console, kAnyKeyPromptAt, "Bitte Taste drücken..."_cp);
+    PromptForAnyKey(console, kAnyKeyPromptAt, PressAnyKeyText());
   }
 }
 
@@ -226,7 +229,7 @@ void ReportPrinterFailure(Console& console, std::string_view reason) {
     WriteTextAt(console, 2, row++, std::string_view(text).substr(0, cut));
     text.erase(0, std::min(text.size(), cut + (cut < text.size() && text[cut] == ' ')));
   }
-  WriteTextAt(console, kAnyKeyPromptAt.column, kAnyKeyPromptAt.row, "Bitte Taste drücken..."_cp);
+  WriteTextAt(console, kAnyKeyPromptAt.column, kAnyKeyPromptAt.row, PressAnyKeyText());
   console.DiscardTypeahead();
   console.ReadKey();
 }
@@ -255,9 +258,9 @@ void LeavePrintDialog(PrintSession& session) {
   Console& console = program.console;
   const IoStatus closed = AwaitClose(session);
   if (!closed.Ok()) ReportPrinterFailure(console, closed.detail);
-  console.SetWindow(kPrintBox.left, kPrintBox.top, kPrintBox.right, kPrintBox.bottom);
+  console.SetWindow(kPrintBox);
   console.ClearWindow();
-  SelectMainWindow(program);
+  SelectMainWindow(program.console);
   RedrawStatusAndMenu(program);
 }
 

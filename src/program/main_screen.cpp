@@ -15,22 +15,36 @@ namespace krt {
 
 namespace {
 
-struct MenuItem {
+struct MenuItemLook {
+  MenuItem item;
   std::string_view text;  // UTF-8
   int column;
 };
 
-constexpr std::array<MenuItem, kMenuItemCount> kMenuItems = {{
-    {"Einlesen alter Adressen", 25},
-    {"Adressen eingeben bzw. hinzufügen", 20},
-    {"Nach bestimmten Adressen suchen", 22},
-    {"Löschen oder ändern einiger Adressen", 20},
-    {"Adressen ausdrucken", 26},
-    {"Speichern der vorhandenen Adressen", 20},
-    {"K.R.T. abschließen", 27},
+constexpr std::array<MenuItemLook, kMenuItemCount> kMenuItems = {{
+    {MenuItem::kLoad, "Einlesen alter Adressen", 25},
+    {MenuItem::kEntry, "Adressen eingeben bzw. hinzufügen", 20},
+    {MenuItem::kSearch, "Nach bestimmten Adressen suchen", 22},
+    {MenuItem::kDeleteOrChange, "Löschen oder ändern einiger Adressen", 20},
+    {MenuItem::kPrint, "Adressen ausdrucken", 26},
+    {MenuItem::kSave, "Speichern der vorhandenen Adressen", 20},
+    {MenuItem::kQuit, "K.R.T. abschließen", 27},
 }};
 
-// The main window's frame, in the main window (3,3)-(78,22).
+// Each item's look stands at its bar index, so that the look of an item is found by its index.
+constexpr bool EachLookAtItsIndex() {
+  for (std::size_t i = 0; i < kMenuItems.size(); ++i) {
+    if (MenuIndex(kMenuItems[i].item) != static_cast<int>(i) + 1) return false;
+  }
+  return true;
+}
+static_assert(EachLookAtItsIndex(), "kMenuItems must list the items in the order of MenuItem");
+
+const MenuItemLook& LookOf(MenuItem item) {
+  return kMenuItems.at(static_cast<std::size_t>(MenuIndex(item) - 1));
+}
+
+// The main window's frame, along its edges.
 constexpr FrameBox kMainFrame{1, 1, 76, 20};
 // Where InsertLine pushes the frame's bottom edge down: when it is painted, and when it is
 // drawn again under rows that must stay.
@@ -38,81 +52,79 @@ constexpr int kPaintPushRow = 15;
 constexpr int kRepairPushRow = 18;
 
 void PaintShadow(Console& console) {
-  console.SetBackground(0);
-  console.SetForeground(8);
+  console.SetBackground(Colour::kBlack);
+  console.SetForeground(Colour::kDarkGrey);
   for (int row = 4; row <= 23; ++row) WriteAt(console, 79, row, glyph::kMediumShade);
   console.MoveCursor(4, 23);
   WriteRepeated(console, glyph::kMediumShade, 76);
 }
 
 void PaintMainFrame(Console& console) {
-  console.SetBackground(0);
-  console.SetForeground(15);
-  console.SetWindow(3, 3, 78, 22);
+  console.SetBackground(Colour::kBlack);
+  console.SetForeground(Colour::kWhite);
+  console.SetWindow(kMainWindow);
   console.ClearWindow();
   DrawFrame(console, kMainFrame, kSingleLines, kPaintPushRow);
 }
 
 }  // namespace
 
-std::string MenuItemText(int item) {
-  return Utf8ToCp437(kMenuItems.at(static_cast<std::size_t>(item - 1)).text);
+std::string MenuItemText(MenuItem item) {
+  return Utf8ToCp437(LookOf(item).text);
 }
 
-int MenuItemColumn(int item) {
-  return kMenuItems.at(static_cast<std::size_t>(item - 1)).column;
+int MenuItemColumn(MenuItem item) {
+  return LookOf(item).column;
 }
 
-int MenuItemRow(int item) {
-  return 2 * item + 3;
+int MenuItemRow(MenuItem item) {
+  return 2 * MenuIndex(item) + 3;
 }
 
-void PaintBackground(Program& program) {
-  Console& console = program.console;
-  console.SetBackground(14);
-  console.SetForeground(2);
+void PaintBackground(Console& console) {
+  console.SetBackground(Colour::kBrown);
+  console.SetForeground(Colour::kGreen);
   console.ClearWindow();
   WriteRepeated(console, glyph::kDarkShade, 2000);
-  console.SetBackground(4);
+  console.SetBackground(Colour::kRed);
   console.MoveCursor(2, 1);
   WriteRepeated(console, ' ', 78);
   console.MoveCursor(2, 24);
   WriteRepeated(console, ' ', 78);
   console.MoveCursor(1, 21);
-  console.SetBackground(14);
+  console.SetBackground(Colour::kBrown);
   console.InsertLine();
   WriteRepeated(console, glyph::kDarkShade, 80);
   PaintShadow(console);
   PaintMainFrame(console);
-  console.SetWindow(1, 1, 80, 25);
-  console.SetForeground(1);
-  console.SetBackground(4);
+  console.SetWindow(kWholeScreen);
+  console.SetForeground(Colour::kBlue);
+  console.SetBackground(Colour::kRed);
   console.MoveCursor(2, 1);
 }
 
-void PaintTitleAndHints(Program& program) {
-  Console& console = program.console;
+void PaintTitleAndHints(Console& console) {
   console.MoveCursor(32, 1);
   console.WriteText("K.R.T.");
   console.MoveCursor(2, 25);
   console.WriteText("F1=Hilfe");
   console.MoveCursor(20, 25);
   console.WriteText("Sie können mit ["_cp);
-  console.WriteChar(24);
+  console.WriteChar(glyph::kUpArrow);
   console.WriteText("],[");
-  console.WriteChar(25);
+  console.WriteChar(glyph::kDownArrow);
   console.WriteText("] und [");
-  console.WriteChar(17);
+  console.WriteChar(glyph::kLeftPointer);
   console.WriteText("┘] wählen."_cp);
   console.MoveCursor(69, 25);
   console.WriteText("Version 3.3");
   UseNormalColours(console);
-  SelectMainWindow(program);
+  SelectMainWindow(console);
 }
 
 void PaintInitialScreen(Program& program) {
   Console& console = program.console;
-  PaintBackground(program);
+  PaintBackground(program.console);
   const Date date = console.GetDate();
   console.WriteText("DATUM : ");
   console.WriteNumber(date.day);
@@ -120,18 +132,17 @@ void PaintInitialScreen(Program& program) {
   console.WriteNumber(date.month);
   console.WriteChar('.');
   console.WriteNumber(date.year);
-  PaintTitleAndHints(program);
+  PaintTitleAndHints(program.console);
   RedrawStatusAndMenu(program);
 }
 
-void PaintMenuItems(Program& program) {
-  Console& console = program.console;
+void PaintMenuItems(Console& console) {
   console.MoveCursor(12, 3);
   console.WriteText(std::string(51, '-'));
   console.WriteLineEnd();
-  for (int item = 1; item <= kMenuItemCount; ++item) {
-    console.MoveCursor(MenuItemColumn(item), MenuItemRow(item));
-    console.WriteText(MenuItemText(item));
+  for (const MenuItemLook& look : kMenuItems) {
+    console.MoveCursor(look.column, MenuItemRow(look.item));
+    console.WriteText(Utf8ToCp437(look.text));
     console.WriteLineEnd();
   }
 }
@@ -141,46 +152,45 @@ void RedrawStatusAndMenu(Program& program) {
   console.WriteText("Aktuelle Datei : ");
   console.WriteText(program.currentFileName);
   console.WriteText("        Einträge : "_cp);
-  console.WriteNumber(program.table.recordCount);
-  PaintMenuItems(program);
+  console.WriteNumber(program.table.RecordCount());
+  PaintMenuItems(program.console);
 }
 
-void RedrawLowerFrame(Program& program) {
-  Console& console = program.console;
-  console.SetForeground(15);
+void RedrawLowerFrame(Console& console) {
+  console.SetForeground(Colour::kWhite);
   DrawFrameBottom(console, kMainFrame, kSingleLines, kRepairPushRow);
-  console.SetBackground(0);
-  console.SetForeground(8);
-  console.SetWindow(1, 1, 80, 25);
+  console.SetBackground(Colour::kBlack);
+  console.SetForeground(Colour::kDarkGrey);
+  console.SetWindow(kWholeScreen);
   console.MoveCursor(4, 23);
   WriteRepeated(console, glyph::kMediumShade, 76);
-  console.SetWindow(3, 3, 78, 22);
+  console.SetWindow(kMainWindow);
 }
 
-void SelectMainWindow(Program& program) {
-  program.console.SetWindow(3, 3, 78, 22);
-  program.console.MoveCursor(13, 2);
+void SelectMainWindow(Console& console) {
+  console.SetWindow(kMainWindow);
+  console.MoveCursor(13, 2);
 }
 
 void ReturnToMainScreen(Program& program) {
   program.console.ClearWindow();
-  SelectMainWindow(program);
+  SelectMainWindow(program.console);
   RedrawStatusAndMenu(program);
-  RedrawLowerFrame(program);
+  RedrawLowerFrame(program.console);
 }
 
-void ShowNoAddressesBox(Program& program) {
-  ShowMessage(program.console, 5, "Es sind keine Adressen vorhanden.");
-  SelectMainWindow(program);
+void ShowNoAddressesBox(Console& console) {
+  ShowMessage(console, 5, "Es sind keine Adressen vorhanden.");
+  SelectMainWindow(console);
 }
 
 void ReportNoAddresses(Program& program) {
-  ShowNoAddressesBox(program);
+  ShowNoAddressesBox(program.console);
   RedrawStatusAndMenu(program);
 }
 
 bool RefuseWithoutAddresses(Program& program) {
-  if (program.table.recordCount != 0) return false;
+  if (program.table.RecordCount() != 0) return false;
   ReportNoAddresses(program);
   return true;
 }

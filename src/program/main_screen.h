@@ -8,25 +8,27 @@
 
 namespace krt {
 
-constexpr int kMenuItemCount = 7;
-// Main-menu item i (1 to 7): its text in code page 437, and where it stands in the main window:
-// its column, and row 2i + 3.
-std::string MenuItemText(int item);
-int MenuItemColumn(int item);
-int MenuItemRow(int item);
+// The main window, inside the screen's top and bottom bands: the menu and the dialogs' frames.
+constexpr Window kMainWindow{3, 3, 78, 22};
+
+// A main-menu item: its text in code page 437, and where it stands in the main window: its
+// column, and row 2i + 3 for the item at bar index i.
+std::string MenuItemText(MenuItem item);
+int MenuItemColumn(MenuItem item);
+int MenuItemRow(MenuItem item);
 
 void PaintInitialScreen(Program& program);
-void PaintBackground(Program& program);
-void PaintTitleAndHints(Program& program);
-void PaintMenuItems(Program& program);
+void PaintBackground(Console& console);
+void PaintTitleAndHints(Console& console);
+void PaintMenuItems(Console& console);
 void RedrawStatusAndMenu(Program& program);
-void RedrawLowerFrame(Program& program);
-void SelectMainWindow(Program& program);
+void RedrawLowerFrame(Console& console);
+void SelectMainWindow(Console& console);
 void ReturnToMainScreen(Program& program);
 
 // The message box that says no addresses are held, shown for the message time; then the main
 // window is selected.
-void ShowNoAddressesBox(Program& program);
+void ShowNoAddressesBox(Console& console);
 // The box, then the status line and menu repainted, for a dialog that refuses to start.
 void ReportNoAddresses(Program& program);
 // The first test of every dialog that needs addresses: with none held, ReportNoAddresses and

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "book/address_file.h"
@@ -14,6 +15,22 @@
 #include "devices/printer_port.h"
 
 namespace krt {
+
+// The main menu's items, numbered by their place from the top (1 to 7), which is the index of
+// the menu's bar.
+enum class MenuItem { kLoad = 1, kEntry, kSearch, kDeleteOrChange, kPrint, kSave, kQuit };
+constexpr int kMenuItemCount = 7;
+
+constexpr int MenuIndex(MenuItem item) {
+  return static_cast<int>(item);
+}
+// The item at a bar index from 1 to kMenuItemCount.
+constexpr MenuItem MenuItemAt(int index) {
+  return static_cast<MenuItem>(index);
+}
+
+// The name in the status line while no file was loaded or saved.
+constexpr std::string_view kUnnamedFile = "NONAME.KRT";
 
 struct Program {
   Program(Console& console, FileSystem& files, PrinterPorts& ports)
@@ -25,10 +42,10 @@ struct Program {
 
   AddressTable table;
   // The name in the status line.
-  std::string currentFileName = "NONAME.KRT";
-  // The main-menu item the bar was left on (1 to 7): the one the last menu pass ran or showed
-  // the help of, and the one the next pass starts on.
-  int rememberedIndex = 1;
+  std::string currentFileName{kUnnamedFile};
+  // The main-menu item the bar was left on: the one the last menu pass ran or showed the help
+  // of, and the one the next pass starts on.
+  MenuItem rememberedItem = MenuItem::kLoad;
   // Set by the last menu item; ends the main loop.
   bool endChosen = false;
   // True while the entry form of the last address is being filled: the address is in the table

@@ -10,21 +10,19 @@ namespace krt {
 
 namespace {
 
-constexpr int kTitleColour = 2;  // green
+constexpr Colour kTitleColour = Colour::kGreen;
 constexpr int kItemTextShift = 14;
 constexpr int kItemTextRow = 2;
 constexpr int kPageStartRow = 2;
 
-void SelectTitleWindow(Console& console) {
-  console.SetWindow(21, 5, 64, 23);
-}
-void SelectPageWindow(Console& console) {
-  console.SetWindow(22, 7, 63, 22);
-}
+// The item's text stands in the title window, the page in the page window, both inside the
+// dialog area's frame.
+constexpr Window kTitleWindow{21, 5, 64, 23};
+constexpr Window kPageWindow{22, 7, 63, 22};
 
 // The item's own text in black on light grey, above the page window: its menu column shifted
 // left, in row 2 (the bar's row less 2i + 1, which is 2 for every item).
-void WriteItemText(Console& console, int item) {
+void WriteItemText(Console& console, MenuItem item) {
   UseBarColours(console);
   WriteTextAt(console, MenuItemColumn(item) - kItemTextShift, kItemTextRow, MenuItemText(item));
 }
@@ -46,10 +44,10 @@ void ShowHelpPages(Program& program) {
   DrawDialogFrame(console);
   console.SetForeground(kTitleColour);
   WriteTextAt(console, 18, 1, "H I L F E");
-  SelectTitleWindow(console);
-  const int item = program.rememberedIndex;
+  console.SetWindow(kTitleWindow);
+  const MenuItem item = program.rememberedItem;
   WriteItemText(console, item);
-  SelectPageWindow(console);
+  console.SetWindow(kPageWindow);
   UseNormalColours(console);
   bool firstPage = true;
   for (const HelpPage page : HelpPagesOfItem(item)) {
@@ -58,7 +56,7 @@ void ShowHelpPages(Program& program) {
     WritePage(console, page);
     console.ReadKey();
   }
-  console.SetForeground(7);
+  console.SetForeground(Colour::kLightGrey);
   SelectDialogArea(console);
   ReturnToMainScreen(program);
 }

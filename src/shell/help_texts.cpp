@@ -6,8 +6,6 @@
 
 #include <array>
 
-#include "program/main_screen.h"
-
 namespace krt {
 
 namespace {
@@ -18,7 +16,7 @@ constexpr bool kSameRow = false;   // the next text follows on the same row
 
 constexpr HelpText kEmptyRow{"", kLineEnd};
 constexpr HelpText kReturnPrompt{"              <  Return  >", false};
-// The save item's page has always shown its prompt with this spelling.
+// The save item's page shows its prompt with this spelling.
 constexpr HelpText kRetrunPrompt{"              <  Retrun  >", false};
 
 constexpr HelpText kLoadPage1[] = {
@@ -228,15 +226,34 @@ constexpr HelpPage kPrintPages[] = {kPrintPage1};
 constexpr HelpPage kSavePages[] = {kSavePage1};
 constexpr HelpPage kQuitPages[] = {kQuitPage1};
 
-constexpr std::array<std::span<const HelpPage>, kMenuItemCount> kHelpItems = {
-    kLoadPages,  kEntryPages, kSearchPages, kDeleteOrChangePages,
-    kPrintPages, kSavePages,  kQuitPages,
+struct ItemHelp {
+  MenuItem item;
+  std::span<const HelpPage> pages;
 };
+
+constexpr std::array<ItemHelp, kMenuItemCount> kHelpItems = {{
+    {MenuItem::kLoad, kLoadPages},
+    {MenuItem::kEntry, kEntryPages},
+    {MenuItem::kSearch, kSearchPages},
+    {MenuItem::kDeleteOrChange, kDeleteOrChangePages},
+    {MenuItem::kPrint, kPrintPages},
+    {MenuItem::kSave, kSavePages},
+    {MenuItem::kQuit, kQuitPages},
+}};
+
+// Each item's help stands at its bar index, so that it is found by the index.
+constexpr bool EachHelpAtItsIndex() {
+  for (std::size_t i = 0; i < kHelpItems.size(); ++i) {
+    if (MenuIndex(kHelpItems[i].item) != static_cast<int>(i) + 1) return false;
+  }
+  return true;
+}
+static_assert(EachHelpAtItsIndex(), "kHelpItems must list the items in the order of MenuItem");
 
 }  // namespace
 
-std::span<const HelpPage> HelpPagesOfItem(int item) {
-  return kHelpItems.at(item - 1);
+std::span<const HelpPage> HelpPagesOfItem(MenuItem item) {
+  return kHelpItems.at(static_cast<std::size_t>(MenuIndex(item) - 1)).pages;
 }
 
 }  // namespace krt

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "program/program.h"
+
 namespace krt {
 
 struct HelpText {
@@ -16,7 +18,7 @@ struct HelpText {
 // The texts of one page, written from row 2 of the page window; the last one is the prompt.
 using HelpPage = std::span<const HelpText>;
 
-// The pages of main-menu item 1..7, in the order they are shown.
-std::span<const HelpPage> HelpPagesOfItem(int item);
+// The pages of a main-menu item, in the order they are shown.
+std::span<const HelpPage> HelpPagesOfItem(MenuItem item);
 
 }  // namespace krt

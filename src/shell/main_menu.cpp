@@ -17,41 +17,43 @@ namespace krt {
 
 namespace {
 
-// The main menu's bar over the items as the main screen shows them, from the item `index`.
-BarMenu MainMenuBar(Console& console, int index) {
+// The main menu's bar over the items as the main screen shows them, from `item`.
+BarMenu MainMenuBar(Console& console, MenuItem item) {
   std::vector<BarItem> items;
-  for (int item = 1; item <= kMenuItemCount; ++item) {
-    items.push_back({MenuItemText(item), MenuItemColumn(item)});
+  for (int index = 1; index <= kMenuItemCount; ++index) {
+    items.push_back({MenuItemText(MenuItemAt(index)), MenuItemColumn(MenuItemAt(index))});
   }
+  const int firstRow = MenuItemRow(MenuItemAt(1));
   return BarMenu(console, std::move(items),
-                 BarLayout{MenuItemRow(1), MenuItemRow(2) - MenuItemRow(1), LineEndAfterItem::kYes},
-                 index);
+                 BarLayout{firstRow, MenuItemRow(MenuItemAt(2)) - firstRow, LineEnd::kAfter},
+                 MenuIndex(item));
 }
 
 // Runs the action of the item under the bar.
 void DispatchHighlightedItem(Program& program) {
-  switch (program.rememberedIndex) {
-    case 1:
+  switch (program.rememberedItem) {
+    case MenuItem::kLoad:
       RunLoadDialog(program);
       break;
-    case 2:
+    case MenuItem::kEntry:
       RunAddressEntry(program);
       break;
-    case 3:
+    case MenuItem::kSearch:
       RunAddressSearch(program);
       break;
-    case 4:
+    case MenuItem::kDeleteOrChange:
       RunDeleteOrChange(program);
       break;
-    case 5:
+    case MenuItem::kPrint:
       PrintDialog(program);
       break;
-    case 6:
+    case MenuItem::kSave:
       RunSaveDialog(program);
       RedrawStatusAndMenu(program);
       break;
-    default:
+    case MenuItem::kQuit:
       program.endChosen = true;
+      break;
   }
 }
 
@@ -61,10 +63,10 @@ void DispatchHighlightedItem(Program& program) {
 // The 0 that a cursor or function key sends first matches nothing; its key code acts on the
 // next round, which is why the capitals H and P and ';' act like Up, Down and F1.
 void RunMenuPass(Program& program) {
-  BarMenu bar = MainMenuBar(program.console, program.rememberedIndex);
+  BarMenu bar = MainMenuBar(program.console, program.rememberedItem);
   bar.Highlight();
   const std::uint8_t code = bar.ReadUntil({keys::kEnter.code, keys::kF1.code});
-  program.rememberedIndex = bar.Index();
+  program.rememberedItem = MenuItemAt(bar.Index());
   if (code == keys::kEnter.code) {
     DispatchHighlightedItem(program);
   } else {
@@ -73,18 +75,17 @@ void RunMenuPass(Program& program) {
 }
 
 void StartUp(Program& program) {
-  program.currentFileName = "NONAME.KRT";
+  program.currentFileName = kUnnamedFile;
   program.endChosen = false;
-  program.rememberedIndex = 1;
+  program.rememberedItem = MenuItem::kLoad;
   program.table.ResetTable();
   program.NoteAddressesInFile();
   program.console.HideCursor();
   PaintInitialScreen(program);
 }
 
-void ShutDown(Program& program) {
-  Console& console = program.console;
-  console.SetWindow(1, 1, 80, 25);
+void ShutDown(Console& console) {
+  console.SetWindow(kWholeScreen);
   UseNormalColours(console);
   console.ShowCursor();
   console.ClearWindow();
@@ -95,7 +96,7 @@ void RunProgram(Program& program) {
   do {
     RunMenuPass(program);
   } while (!program.endChosen);
-  ShutDown(program);
+  ShutDown(program.console);
 }
 
 }  // namespace krt

@@ -10,7 +10,7 @@
 
 namespace krt {
 
-// The line-drawing and shade characters the screens are built of.
+// The line-drawing, shade and arrow characters the screens are built of.
 namespace glyph {
 constexpr std::uint8_t kLightHorizontal = 196;
 constexpr std::uint8_t kLightVertical = 179;
@@ -26,6 +26,10 @@ constexpr std::uint8_t kDoubleBottomLeft = 200;
 constexpr std::uint8_t kDoubleBottomRight = 188;
 constexpr std::uint8_t kMediumShade = 177;
 constexpr std::uint8_t kDarkShade = 178;
+// The arrows of the key hint in the bottom band: up, down, and the Enter key's left arrow.
+constexpr std::uint8_t kUpArrow = 24;
+constexpr std::uint8_t kDownArrow = 25;
+constexpr std::uint8_t kLeftPointer = 17;
 }  // namespace glyph
 
 // The standard IBM PC glyph of a byte, including 0x01-0x1F and 0x7F; 0x00 shows as a blank.

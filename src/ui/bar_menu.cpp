@@ -19,7 +19,7 @@ void BarMenu::WriteItem(int index, bool underBar) {
   const BarItem& item = items_[index - 1];
   console_.MoveCursor(item.column, layout_.firstRow + (index - 1) * layout_.rowStep);
   console_.WriteText(item.text);
-  if (layout_.lineEnd == LineEndAfterItem::kYes) console_.WriteLineEnd();
+  if (layout_.lineEnd == LineEnd::kAfter) console_.WriteLineEnd();
 }
 
 void BarMenu::Draw() {

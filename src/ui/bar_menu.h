@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "ui/writing.h"
 
 namespace krt {
 
@@ -18,14 +19,12 @@ struct BarItem {
   int column = 1;
 };
 
-enum class LineEndAfterItem { kNo, kYes };
-
 // Where the items stand: item 1 in `firstRow`, each next one `rowStep` rows lower.
 struct BarLayout {
   int firstRow = 1;
   int rowStep = 1;
   // The main menu ends each item it writes with a line end.
-  LineEndAfterItem lineEnd = LineEndAfterItem::kNo;
+  LineEnd lineEnd = LineEnd::kNone;
 };
 
 class BarMenu {

@@ -1,5 +1,6 @@
 #include "ui/dialog_kit.h"
 
+#include "text/cp437.h"
 #include "ui/frames.h"
 
 namespace krt {
@@ -11,22 +12,22 @@ constexpr int kUnderlineLength = 25;
 }  // namespace
 
 void SelectDialogArea(Console& console) {
-  console.SetWindow(20, 4, 65, 23);
+  console.SetWindow(kDialogArea);
 }
 
 void SelectDialogInside(Console& console) {
-  console.SetWindow(21, 5, 64, 22);
+  console.SetWindow(kDialogInside);
 }
 
 void DrawFramedWindow(Console& console, const Window& area) {
-  console.SetWindow(area.left, area.top, area.right, area.bottom);
+  console.SetWindow(area);
   UseNormalColours(console);
   console.ClearWindow();
   DrawWindowFrame(console);
 }
 
 void DrawDialogFrame(Console& console) {
-  DrawFramedWindow(console, Window{20, 4, 65, 23});
+  DrawFramedWindow(console, kDialogArea);
 }
 
 void DrawSmallBox(Console& console, int width) {
@@ -34,7 +35,7 @@ void DrawSmallBox(Console& console, int width) {
 }
 
 void DrawMessageBox(Console& console) {
-  console.SetWindow(20, 11, 58, 14);
+  console.SetWindow(kMessageBox);
   UseNormalColours(console);
   console.ClearWindow();
   DrawSmallBox(console, 39);
@@ -57,6 +58,10 @@ std::uint8_t WaitForYesNo(Console& console) {
 std::uint8_t AskYesNoAt(Console& console, At at, std::string_view question) {
   WriteTextAt(console, at.column, at.row, question);
   return WaitForYesNo(console);
+}
+
+std::string PressAnyKeyText() {
+  return "Bitte Taste drücken..."_cp;
 }
 
 std::uint8_t PromptForAnyKey(Console& console, At at, std::string_view prompt) {

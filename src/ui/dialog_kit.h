@@ -14,7 +14,12 @@ namespace krt {
 
 constexpr int kMessageMilliseconds = 2000;
 
-// The dialog area (20,4)-(65,23), and the inside of its frame, (21,5)-(64,22).
+// The dialog area, where most dialogs draw their frame, and the inside of that frame.
+constexpr Window kDialogArea{20, 4, 65, 23};
+constexpr Window kDialogInside{21, 5, 64, 22};
+// The message box's window, over the middle of the dialog area.
+constexpr Window kMessageBox{20, 11, 58, 14};
+
 void SelectDialogArea(Console& console);
 void SelectDialogInside(Console& console);
 // Makes `area` the current window, clears it in light grey on black and draws a double frame
@@ -24,7 +29,7 @@ void DrawFramedWindow(Console& console, const Window& area);
 void DrawDialogFrame(Console& console);
 // A double box `width` wide in rows 1 to 3 of the current window, in the colours in effect.
 void DrawSmallBox(Console& console, int width);
-// Clears the message box window (20,11)-(58,14) in light grey on black and draws a small box of
+// Clears the message box window in light grey on black and draws a small box of
 // width 39 in it; the message box window stays current.
 void DrawMessageBox(Console& console);
 // Shows a text at (column, 2) of the message box for the message time, then clears the box.
@@ -35,6 +40,8 @@ void ShowMessage(Console& console, int column, std::string_view text);
 std::uint8_t WaitForYesNo(Console& console);
 // Writes the question at `at`, then waits for j or n.
 std::uint8_t AskYesNoAt(Console& console, At at, std::string_view question);
+// The prompt of a report that waits for any key, in code page 437.
+std::string PressAnyKeyText();
 // Writes the prompt at `at` and reads one key, any key; gives its code.
 std::uint8_t PromptForAnyKey(Console& console, At at, std::string_view prompt);
 

@@ -5,13 +5,13 @@
 namespace krt {
 
 void UseNormalColours(Console& console) {
-  console.SetBackground(0);
-  console.SetForeground(7);
+  console.SetBackground(Colour::kBlack);
+  console.SetForeground(Colour::kLightGrey);
 }
 
 void UseBarColours(Console& console) {
-  console.SetBackground(7);
-  console.SetForeground(0);
+  console.SetBackground(Colour::kLightGrey);
+  console.SetForeground(Colour::kBlack);
 }
 
 void WriteAt(Console& console, int column, int row, std::uint8_t glyph) {

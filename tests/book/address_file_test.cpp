@@ -19,7 +19,7 @@ using Address = std::array<std::string, 5>;
 
 std::vector<Address> AddressesOf(const AddressTable& table) {
   std::vector<Address> addresses;
-  for (int r = 1; r <= table.recordCount; ++r) {
+  for (int r = 1; r <= table.RecordCount(); ++r) {
     Address address;
     for (int k = 0; k < 5; ++k) address[k] = table.Address(r)[k];
     addresses.push_back(address);
@@ -106,7 +106,7 @@ TEST(AddressFileReader, GivesTheTableTheFormatDescribes) {
     const auto table = std::make_unique<AddressTable>();
     const AddressFileReading reading = ReadAddressFile(c.bytes, *table);
     EXPECT_FALSE(reading.truncated);
-    EXPECT_EQ(table->recordCount, static_cast<int>(c.expected.size()));
+    EXPECT_EQ(table->RecordCount(), static_cast<int>(c.expected.size()));
     EXPECT_EQ(AddressesOf(*table), c.expected);
   }
 }
@@ -172,7 +172,7 @@ TEST(AddressFileReader, WantsNoMoreBytesAfterTheDataEndOrThe2000thLine) {
   EXPECT_FALSE(after400.Feed("R401F1\r\n" + std::string(100000, 'x')));
   const auto table = std::make_unique<AddressTable>();
   EXPECT_TRUE(after400.Finish(*table).truncated);
-  EXPECT_EQ(table->recordCount, 400);
+  EXPECT_EQ(table->RecordCount(), 400);
   EXPECT_EQ(table->Address(400)[AddressTable::kPhone], "R400F5");
 }
 
@@ -213,14 +213,14 @@ TEST(AddressFileReader, ReplacesWhatTheTableHeld) {
   ReadAddressFile("X\r\n", *table);
   EXPECT_EQ(AddressesOf(*table), (std::vector<Address>{{"X", "", "", "", ""}}));
   ReadAddressFile("", *table);
-  EXPECT_EQ(table->recordCount, 0);
+  EXPECT_EQ(table->RecordCount(), 0);
 }
 
 TEST(AddressFileReader, KeepsTheFirst400AddressesOfALongerFile) {
   const auto table = std::make_unique<AddressTable>();
   const AddressFileReading reading = ReadAddressFile(FileOfAddresses(401), *table);
   EXPECT_TRUE(reading.truncated);
-  EXPECT_EQ(table->recordCount, 400);
+  EXPECT_EQ(table->RecordCount(), 400);
   EXPECT_EQ(table->Address(1)[AddressTable::kSurname], "R1F1");
   EXPECT_EQ(table->Address(400)[AddressTable::kPhone], "R400F5");
 }
@@ -228,19 +228,19 @@ TEST(AddressFileReader, KeepsTheFirst400AddressesOfALongerFile) {
 TEST(AddressFileReader, Reports400AddressesAsComplete) {
   const auto table = std::make_unique<AddressTable>();
   EXPECT_FALSE(ReadAddressFile(FileOfAddresses(400), *table).truncated);
-  EXPECT_EQ(table->recordCount, 400);
+  EXPECT_EQ(table->RecordCount(), 400);
   EXPECT_FALSE(ReadAddressFile(FileOfAddresses(400) + "\x1a"
                                                       "more\r\n",
                                *table)
                    .truncated);
   // An empty line after the 400th address begins a 401st.
   EXPECT_TRUE(ReadAddressFile(FileOfAddresses(400) + "\r\n", *table).truncated);
-  EXPECT_EQ(table->recordCount, 400);
+  EXPECT_EQ(table->RecordCount(), 400);
 }
 
 void Append(AddressTable& table, const Address& address) {
   ASSERT_TRUE(table.AppendAddress());
-  for (int k = 0; k < 5; ++k) table.SetText(table.recordCount, k, address[k]);
+  for (int k = 0; k < 5; ++k) table.SetText(table.RecordCount(), k, address[k]);
 }
 
 TEST(AddressFileWriter, WritesFiveLinesWithCrLfPerAddress) {
@@ -266,8 +266,8 @@ TEST(AddressFileWriter, ThenReaderGivesTheSameTable) {
   Append(*written, {kThirty, "\x8e\x99\x9a", "", "", kThirty});
   Append(*written, {"", "", "", "", ""});
   Append(*written, {"\n", "a\nb", "\xff\x7f\x01", "Tab\there", "~"});
-  while (written->recordCount < 400) {
-    const std::string n = std::to_string(written->recordCount + 1);
+  while (written->RecordCount() < 400) {
+    const std::string n = std::to_string(written->RecordCount() + 1);
     Append(*written, {"Name " + n, "Vorname " + n, "", " " + n + " ", n});
   }
   const std::string bytes = WriteAddressFile(*written);
@@ -279,7 +279,7 @@ TEST(AddressFileWriter, ThenReaderGivesTheSameTable) {
 
   const auto read = std::make_unique<AddressTable>();
   EXPECT_FALSE(ReadAddressFile(bytes, *read).truncated);
-  EXPECT_EQ(read->recordCount, 400);
+  EXPECT_EQ(read->RecordCount(), 400);
   EXPECT_EQ(AddressesOf(*read), AddressesOf(*written));
 }
 

@@ -15,15 +15,15 @@ AddressTable TableOf(const std::vector<std::string>& surnames) {
   AddressTable table;
   for (const std::string& surname : surnames) {
     table.AppendAddress();
-    table.SetText(table.recordCount, AddressTable::kSurname, surname);
-    for (int k = 1; k < 5; ++k) table.SetText(table.recordCount, k, surname + char('0' + k));
+    table.SetText(table.RecordCount(), AddressTable::kSurname, surname);
+    for (int k = 1; k < 5; ++k) table.SetText(table.RecordCount(), k, surname + char('0' + k));
   }
   return table;
 }
 
 std::vector<std::string> Surnames(const AddressTable& table) {
   std::vector<std::string> names;
-  for (int r = 1; r <= table.recordCount; ++r) {
+  for (int r = 1; r <= table.RecordCount(); ++r) {
     names.push_back(table.Address(r)[AddressTable::kSurname]);
   }
   return names;
@@ -31,14 +31,14 @@ std::vector<std::string> Surnames(const AddressTable& table) {
 
 TEST(AddressTableTest, AppendTakesTheNextSlotAndDiscardGivesItBack) {
   AddressTable table;
-  EXPECT_EQ(table.recordCount, 0);
+  EXPECT_EQ(table.RecordCount(), 0);
   ASSERT_TRUE(table.AppendAddress());
-  EXPECT_EQ(table.recordCount, 1);
+  EXPECT_EQ(table.RecordCount(), 1);
   table.SetText(1, AddressTable::kSurname, "Meier");
   table.DiscardLastAddress();
-  EXPECT_EQ(table.recordCount, 0);
+  EXPECT_EQ(table.RecordCount(), 0);
   table.AppendAddress();
-  EXPECT_EQ(table.recordCount, 1);
+  EXPECT_EQ(table.RecordCount(), 1);
   EXPECT_EQ(table.Address(1)[AddressTable::kSurname], "Meier") << "the same slot is taken again";
 }
 
@@ -55,7 +55,7 @@ TEST(AddressTableTest, FourHundredAndFirstAddressIsRefusedAndNothingChanges) {
   table.SetText(400, AddressTable::kPhone, "last");
   EXPECT_TRUE(table.IsFull());
   EXPECT_FALSE(table.AppendAddress());
-  EXPECT_EQ(table.recordCount, 400);
+  EXPECT_EQ(table.RecordCount(), 400);
   EXPECT_EQ(table.Address(400)[AddressTable::kPhone], "last");
   EXPECT_THROW(table.Address(401), std::out_of_range);
 }
@@ -63,7 +63,7 @@ TEST(AddressTableTest, FourHundredAndFirstAddressIsRefusedAndNothingChanges) {
 TEST(AddressTableTest, ClearingBlanksTheListAndTheNextAppendStartsAtTheFront) {
   AddressTable table = TableOf({"A", "B", "C"});
   table.ClearAllAddresses();
-  EXPECT_EQ(table.recordCount, 0);
+  EXPECT_EQ(table.RecordCount(), 0);
   EXPECT_EQ(table.Address(3)[AddressTable::kPhone], " ");
   table.AppendAddress();
 }
@@ -135,11 +135,11 @@ TEST_P(DeletionByBrowsing, ShowsEveryAddressOnceAndKeepsTheOrder) {
       ++removed;
     }
   }
-  EXPECT_EQ(table.recordCount, static_cast<int>(c.table.size())) << "the count waits for the end";
+  EXPECT_EQ(table.RecordCount(), static_cast<int>(c.table.size())) << "the count waits for the end";
   table.CommitRemovals(removed);
   EXPECT_EQ(shown, c.shownNames);
   EXPECT_EQ(Surnames(table), c.remaining);
-  for (int r = 1; r <= table.recordCount; ++r) {
+  for (int r = 1; r <= table.RecordCount(); ++r) {
     const AddressTable::Texts texts = table.Address(r);
     EXPECT_EQ(texts[AddressTable::kPhone], texts[AddressTable::kSurname] + "4")
         << "slot " << r << " stays whole";
@@ -172,14 +172,14 @@ TEST(AddressRunTest, AfterARemovalTheAddressThatMovedUpIsNextWithItsOldNumber) {
   AddressRun run = AddressRun::BeginShowAllRun(table);
   run.NextAddress();
   run.RemoveShownAddress();
-  EXPECT_EQ(table.recordCount, 5) << "counters keep their values during the run";
+  EXPECT_EQ(table.RecordCount(), 5) << "counters keep their values during the run";
   run.NextAddress();
   EXPECT_EQ(run.Position(), 3);
   EXPECT_EQ(run.Address()[AddressTable::kSurname], "C");
   EXPECT_EQ(table.Address(2)[AddressTable::kSurname], "C") << "C moved into slot 2";
   EXPECT_EQ(table.Address(5)[AddressTable::kSurname], "E") << "the old last slot keeps a copy";
   table.CommitRemovals(1);
-  EXPECT_EQ(table.recordCount, 4);
+  EXPECT_EQ(table.RecordCount(), 4);
 }
 
 // A deletion by name: only matching positions are shown, each removal committed at once.

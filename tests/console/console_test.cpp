@@ -90,8 +90,8 @@ TEST(ReadLineTest, EchoesAtTheCursorAndEndsOnTheNextRow) {
   EXPECT_EQ(console.ReadLine(30), "Meier");
   const Screen& screen = console.GetScreen();
   EXPECT_EQ(RowText(screen, 10, 33, 39), "Meier  ");
-  EXPECT_EQ(screen.WhereX(), 1);
-  EXPECT_EQ(screen.WhereY(), 7);
+  EXPECT_EQ(screen.CursorColumn(), 21) << "column 1 of the window";
+  EXPECT_EQ(screen.CursorRow(), 11) << "row 7 of the window";
 }
 
 TEST(ReadLineTest, EchoesEverythingTypedEvenPastTheLimit) {
@@ -154,7 +154,7 @@ TEST(BellTest, EachByteSevenWrittenAsksForABell) {
   console.WriteText("\x07\x07");
   console.WriteChar(7);
   EXPECT_EQ(console.GetScreen().Bells(), 4u);
-  EXPECT_EQ(console.GetScreen().WhereX(), 3);
+  EXPECT_EQ(console.GetScreen().CursorColumn(), 3);
   EXPECT_EQ(RowText(console.GetScreen(), 1, 1, 3), "ab ");
 }
 

@@ -46,8 +46,8 @@ TEST_P(ScreenWriteRules, LeaveTheWindowAsTheConsoleWould) {
   EXPECT_EQ(RowText(screen, 6, 11, 15), c.row6);
   EXPECT_EQ(RowText(screen, 7, 11, 15), c.row7);
   EXPECT_EQ(RowText(screen, 8, 11, 15), c.row8);
-  EXPECT_EQ(screen.WhereX(), c.cursorX);
-  EXPECT_EQ(screen.WhereY(), c.cursorY);
+  EXPECT_EQ(screen.CursorColumn() - screen.CurrentWindow().left + 1, c.cursorX);
+  EXPECT_EQ(screen.CursorRow() - screen.CurrentWindow().top + 1, c.cursorY);
   EXPECT_EQ(RowText(screen, 5, 10, 16), "       ") << "nothing above the window changes";
   EXPECT_EQ(RowText(screen, 9, 10, 16), "       ") << "nothing below the window changes";
 }
@@ -152,8 +152,7 @@ TEST(ScreenTest, SetWindowHomesTheCursorInTheNewWindow) {
   screen.SetWindow(20, 4, 65, 23);
   EXPECT_EQ(screen.CursorColumn(), 20);
   EXPECT_EQ(screen.CursorRow(), 4);
-  EXPECT_EQ(screen.WhereX(), 1);
-  EXPECT_EQ(screen.WhereY(), 1);
+  EXPECT_EQ(screen.CurrentWindow(), (Window{20, 4, 65, 23}));
 }
 
 struct ColourCase {

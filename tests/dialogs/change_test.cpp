@@ -27,7 +27,7 @@ void PrintTo(const ChangeCase& c, std::ostream* out) {
 
 // Opens "Ändern der Adressen" in the submenu.
 void OpenChange(DialogDriver& d) {
-  d.OpenMenuItem(kDeleteOrChangeItem).Press({keys::kDown, keys::kEnter});
+  d.OpenMenuItem(MenuItem::kDeleteOrChange).Press({keys::kDown, keys::kEnter});
 }
 
 class Change : public ::testing::TestWithParam<ChangeCase> {};
@@ -39,7 +39,7 @@ TEST_P(Change, ReplacesTheChosenTextInPlace) {
   c.answers(d);
   d.Run();
 
-  EXPECT_EQ(d.ShownAddresses(kInnerWindow), c.shown);
+  EXPECT_EQ(d.ShownAddresses(kDialogInside), c.shown);
   std::vector<std::vector<std::string>> expected;
   for (const AddressTexts& a : c.afterwards) expected.push_back(TextsOf(a));
   EXPECT_EQ(HeldAddresses(d.Test()), expected);
@@ -117,7 +117,7 @@ TEST(ChangeScreens, TitleQuestionAndTheChangeScreen) {
   d.Press({Char('j'), Char('j'), Char('P'), Char('p')}).TypeLine("12345 Ort").Press(Char('n'));
   d.Run();
   const std::vector<Screen>& waits = d.Waits();
-  const std::size_t question = kDeleteOrChangeItem + 2;
+  const std::size_t question = MenuIndex(MenuItem::kDeleteOrChange) + 2;
 
   EXPECT_EQ(WindowText(waits[question], kDialogArea, 1), TitledEdge(14, "<Adressenänderung>═══"));
   EXPECT_EQ(WindowText(waits[question], kDialogArea, 3),
@@ -131,27 +131,27 @@ TEST(ChangeScreens, TitleQuestionAndTheChangeScreen) {
   }
 
   const Screen& shown = waits[question + 1];
-  EXPECT_EQ(WindowText(shown, kInnerWindow, 3), "");
-  EXPECT_EQ(WindowText(shown, kInnerWindow, 4), "  Satznummer : 1");
-  EXPECT_EQ(WindowText(shown, kInnerWindow, 11), "  Strasse : Amselweg 1");
-  EXPECT_EQ(WindowText(shown, kInnerWindow, 18), "  Diesen Eintrag ändern <J/N>?");
+  EXPECT_EQ(WindowText(shown, kDialogInside, 3), "");
+  EXPECT_EQ(WindowText(shown, kDialogInside, 4), "  Satznummer : 1");
+  EXPECT_EQ(WindowText(shown, kDialogInside, 11), "  Strasse : Amselweg 1");
+  EXPECT_EQ(WindowText(shown, kDialogInside, 18), "  Diesen Eintrag ändern <J/N>?");
 
   EXPECT_TRUE(LooksLike(waits[question + 2], "dialogs/screens/change_edit.screen"));
-  EXPECT_EQ(WindowText(waits[question + 3], kInnerWindow, 8), "");  // P chose nothing
+  EXPECT_EQ(WindowText(waits[question + 3], kDialogInside, 8), "");  // P chose nothing
 
   const Screen& typing = waits[question + 4];
-  EXPECT_EQ(WindowText(typing, kInnerWindow, 8), "    Bitte schreiben Sie da neue Daten...");
-  EXPECT_EQ(WindowText(typing, kInnerWindow, 13), "         PLZ/Ort:");
-  EXPECT_EQ(WindowText(typing, kInnerWindow, 12), "         Strasse: Amselweg 1");
+  EXPECT_EQ(WindowText(typing, kDialogInside, 8), "    Bitte schreiben Sie da neue Daten...");
+  EXPECT_EQ(WindowText(typing, kDialogInside, 13), "         PLZ/Ort:");
+  EXPECT_EQ(WindowText(typing, kDialogInside, 12), "         Strasse: Amselweg 1");
   EXPECT_TRUE(typing.CursorVisible());
   EXPECT_EQ(typing.CursorColumn(), 39);
   EXPECT_EQ(typing.CursorRow(), 17);
 
   // Back from the change screen, the window is cleared and the next address shown.
   const Screen& next = waits[question + 4 + 10];
-  EXPECT_EQ(WindowText(next, kInnerWindow, 4), "  Satznummer : 2");
-  EXPECT_EQ(WindowText(next, kInnerWindow, 3), "");
-  EXPECT_EQ(WindowText(next, kInnerWindow, 8), "");
+  EXPECT_EQ(WindowText(next, kDialogInside, 4), "  Satznummer : 2");
+  EXPECT_EQ(WindowText(next, kDialogInside, 3), "");
+  EXPECT_EQ(WindowText(next, kDialogInside, 8), "");
   EXPECT_FALSE(next.CursorVisible());
 }
 
@@ -159,9 +159,9 @@ TEST(ChangeScreens, ByNameClearsEveryPositionThenShowsTheNotFoundMessage) {
   DialogDriver d(kTwo);
   OpenChange(d);
   d.Press(Char('n')).TypeLine("Zorn").Press(Char('x')).Run();
-  const Screen& prompt = d.Waits()[kDeleteOrChangeItem + 3];
-  EXPECT_EQ(WindowText(prompt, kInnerWindow, 3), "  Geben Sie den zu ändernden Namen ein :");
-  EXPECT_EQ(WindowText(prompt, kInnerWindow, 6), "    " + std::string(25, '-'));
+  const Screen& prompt = d.Waits()[MenuIndex(MenuItem::kDeleteOrChange) + 3];
+  EXPECT_EQ(WindowText(prompt, kDialogInside, 3), "  Geben Sie den zu ändernden Namen ein :");
+  EXPECT_EQ(WindowText(prompt, kDialogInside, 6), "    " + std::string(25, '-'));
   EXPECT_EQ(WindowText(prompt, kDialogArea, 1), TitledEdge(14, "<Adressenänderung>═══"));
   EXPECT_TRUE(prompt.CursorVisible());
   EXPECT_EQ(prompt.CursorColumn(), 26);
@@ -172,7 +172,7 @@ TEST(ChangeScreens, ByNameClearsEveryPositionThenShowsTheNotFoundMessage) {
     std::string expected;
     if (row == 3) expected = "  Den Eintrag Zorn nicht gefunden.";
     if (row == 18) expected = "  Bitte Taste drücken...";
-    EXPECT_EQ(WindowText(message, kInnerWindow, row), expected) << "row " << row;
+    EXPECT_EQ(WindowText(message, kDialogInside, row), expected) << "row " << row;
   }
   EXPECT_FALSE(message.CursorVisible());
 }

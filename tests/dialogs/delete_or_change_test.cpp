@@ -10,7 +10,7 @@ namespace {
 
 TEST(SubMenu, DrawsTheBoxWithTheFirstItemHighlighted) {
   DialogDriver d({{"Adler"}});
-  d.OpenMenuItem(kDeleteOrChangeItem).Run();
+  d.OpenMenuItem(MenuItem::kDeleteOrChange).Run();
   EXPECT_TRUE(LooksLike(d.After(), "dialogs/screens/submenu.screen"));
 }
 
@@ -29,11 +29,11 @@ class SubMenuBar : public ::testing::TestWithParam<BarCase> {};
 TEST_P(SubMenuBar, MovesWithWrapAndEnterOpensTheHighlightedDialog) {
   const BarCase& c = GetParam();
   DialogDriver d({{"Adler"}});
-  d.OpenMenuItem(kDeleteOrChangeItem);
+  d.OpenMenuItem(MenuItem::kDeleteOrChange);
   for (const Key key : c.keys) d.Press(key);
   d.Press(keys::kEnter).Run();
 
-  const Screen& beforeEnter = d.Waits().at(kDeleteOrChangeItem + c.keys.size());
+  const Screen& beforeEnter = d.Waits().at(MenuIndex(MenuItem::kDeleteOrChange) + c.keys.size());
   const int highlightedRow = c.highlighted == 1 ? 12 : 14;
   const int plainRow = c.highlighted == 1 ? 14 : 12;
   EXPECT_EQ(beforeEnter.At(33, highlightedRow).attribute, 0x70);

@@ -30,7 +30,7 @@ class Deletion : public ::testing::TestWithParam<DeletionCase> {};
 TEST_P(Deletion, RemovesTheAddressesAnsweredWithJ) {
   const DeletionCase& c = GetParam();
   DialogDriver d(c.addresses);
-  d.OpenMenuItem(kDeleteOrChangeItem).Press(keys::kEnter);
+  d.OpenMenuItem(MenuItem::kDeleteOrChange).Press(keys::kEnter);
   c.answers(d);
   d.Run();
 
@@ -40,7 +40,9 @@ TEST_P(Deletion, RemovesTheAddressesAnsweredWithJ) {
   EXPECT_EQ(HeldAddresses(d.Test()), kept);
   const std::string count = std::to_string(c.keptPositions.size());
   EXPECT_EQ(TrimRight(RowText(d.After(), 4, 50, 65)), "Einträge : " + count);
-  EXPECT_EQ(FirstDifference(d.After(), MainScreenWith(int(c.keptPositions.size()), 4)), "");
+  EXPECT_EQ(FirstDifference(d.After(),
+                            MainScreenWith(int(c.keptPositions.size()), MenuItem::kDeleteOrChange)),
+            "");
 }
 
 const std::vector<AddressTexts> kThree = {
@@ -118,10 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DeletionScreens, QuestionsAndNamePromptInTheDialogArea) {
   DialogDriver d(kKurzAtTwoAndFour);
-  d.OpenMenuItem(kDeleteOrChangeItem).Press(keys::kEnter);
+  d.OpenMenuItem(MenuItem::kDeleteOrChange).Press(keys::kEnter);
   d.Press({Char('n'), Char('n')}).TypeLine("Kurz").Press({Char('n'), Char('n')}).Run();
   const std::vector<Screen>& waits = d.Waits();
-  const std::size_t first = kDeleteOrChangeItem + 1;  // the first question
+  const std::size_t first = MenuIndex(MenuItem::kDeleteOrChange) + 1;  // the first question
 
   const Screen& firstQuestion = waits[first];
   EXPECT_EQ(WindowText(firstQuestion, kDialogArea, 1), TitledEdge(13, "< Adressentfernung >"));
@@ -154,7 +156,7 @@ TEST(DeletionScreens, QuestionsAndNamePromptInTheDialogArea) {
 // right edge, so the edge there is blanked and the row below keeps its own.
 TEST(DeletionScreens, NotFoundMessageEndsInFourteenBlanks) {
   DialogDriver d(kThree);
-  d.OpenMenuItem(kDeleteOrChangeItem).Press(keys::kEnter);
+  d.OpenMenuItem(MenuItem::kDeleteOrChange).Press(keys::kEnter);
   d.Press({Char('n'), Char('n')}).TypeLine("Xy").Press(keys::kDown).Run();
   const Screen& message = d.Waits().at(d.Waits().size() - 2);
   EXPECT_EQ(RowText(message, 6, 20, 65), "║ Den Eintrag Xy nicht gefunden." + std::string(14, ' '));
@@ -162,7 +164,7 @@ TEST(DeletionScreens, NotFoundMessageEndsInFourteenBlanks) {
   EXPECT_EQ(WindowText(message, kDialogArea, 5), FramedRow(2, ""));
   EXPECT_EQ(WindowText(message, kDialogArea, 6), FramedRow(2, ""));
   EXPECT_EQ(WindowText(message, kDialogArea, 18), FramedRow(3, "Bitte Taste drücken..."));
-  EXPECT_EQ(d.GetProgram().table.recordCount, 3);
+  EXPECT_EQ(d.GetProgram().table.RecordCount(), 3);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(AddressEntryTest, TypedAddressesAreAppendedInOrder) {
   TypeAddress(t, {"", "", "", "", ""});
   t.console.Type("nn");
   RunAddressEntry(t.program);
-  EXPECT_EQ(t.program.table.recordCount, 3);
+  EXPECT_EQ(t.program.table.RecordCount(), 3);
   EXPECT_EQ(t.Address(2), (std::vector<std::string>{"M\x81ller", "J\x81rgen",
                                                     "Hauptstra\xE1"
                                                     "e 1",
@@ -80,7 +80,7 @@ TEST(AddressEntryTest, RetypingKeepsTheNumberAndDoesNotCountTheDiscardedAddress)
   t.console.Type("nn");
   RunAddressEntry(t.program);
   EXPECT_EQ(numbers, (std::vector<std::string>{"Satznummer : 1"}));
-  EXPECT_EQ(t.program.table.recordCount, 1);
+  EXPECT_EQ(t.program.table.RecordCount(), 1);
   EXPECT_EQ(t.Address(1)[0], "Richtig");
   EXPECT_EQ(RowText(t.console.GetScreen(), 4, 50, 61), "Einträge : 1");
 }
@@ -95,7 +95,7 @@ TEST(AddressEntryTest, QuestionsTakeOnlyLowercaseJAndN) {
   t.console.Press(keys::kDown);
   t.console.Type("n");
   RunAddressEntry(t.program);
-  EXPECT_EQ(t.program.table.recordCount, 1);
+  EXPECT_EQ(t.program.table.RecordCount(), 1);
   EXPECT_EQ(t.console.KeysLeft(), 0u);
 }
 
@@ -110,9 +110,11 @@ TEST(AddressEntryTest, MainScreenIsBackWithTheNewCountAndTheItemHighlighted) {
   TypeAddress(t, {"B", "", "", "", ""});
   t.console.Type("nn");
   t.RunMenuUntilKeysRunOut();
-  EXPECT_EQ(t.program.rememberedIndex, 2);
+  EXPECT_EQ(t.program.rememberedItem, MenuItem::kEntry);
 
-  EXPECT_EQ(testing::FirstDifference(testing::MainScreenWith(2, 2), t.console.GetScreen()), "");
+  EXPECT_EQ(
+      testing::FirstDifference(testing::MainScreenWith(2, MenuItem::kEntry), t.console.GetScreen()),
+      "");
   EXPECT_EQ(RowText(t.console.GetScreen(), 4, 50, 61), "Einträge : 2");
 }
 
@@ -128,7 +130,7 @@ TEST(AddressEntryTest, TheFourHundredAndFirstFormIsRefusedWithAMessage) {
   TypeAddress(t, {"Letzte", "", "", "", ""});
   t.console.Type("nj");  // asks for another form: the table is full
   RunAddressEntry(t.program);
-  EXPECT_EQ(t.program.table.recordCount, 400);
+  EXPECT_EQ(t.program.table.RecordCount(), 400);
   EXPECT_EQ(t.Address(400)[0], "Letzte");
   EXPECT_EQ(message, "║  Mehr als 400 Adressen gehen nicht. ║");
   EXPECT_EQ(t.console.ElapsedMilliseconds(), 2000);
@@ -141,7 +143,7 @@ TEST(AddressEntryTest, AFullTableRefusesTheFirstFormAndKeepsEverything) {
   t.StartUp();
   for (int i = 0; i < 400; ++i) t.AddAddress("X");
   RunAddressEntry(t.program);  // reads no key at all
-  EXPECT_EQ(t.program.table.recordCount, 400);
+  EXPECT_EQ(t.program.table.RecordCount(), 400);
   EXPECT_EQ(t.console.KeysRead(), 0);
 }
 

@@ -13,23 +13,25 @@ TEST(SearchShowAll, PagesThroughEveryAddressNumberedByPosition) {
   DialogDriver d({{"Adler", "Anna", "Amselweg 1", "11111 Aue", "0111"},
                   {"Berg", "Bernd", "Birkenweg 2", "22222 Bad", "0222"},
                   {"Claus", "Clara", "Chausseestr. 3", "33333 Calw", "0333"}});
-  d.OpenMenuItem(kSearchItem);
+  d.OpenMenuItem(MenuItem::kSearch);
   d.Press({keys::Char('j'), keys::kEnter, keys::Char('x'), keys::kEscape}).Run();
 
   EXPECT_EQ(d.ShownAddresses(kDialogArea),
             (std::vector<ShownAddress>{{1, "Adler"}, {2, "Berg"}, {3, "Claus"}}));
-  EXPECT_TRUE(LooksLike(d.Waits()[kSearchItem], "dialogs/screens/search_question.screen"));
-  EXPECT_TRUE(LooksLike(d.Waits()[kSearchItem + 2], "dialogs/screens/search_address.screen"));
+  EXPECT_TRUE(
+      LooksLike(d.Waits()[MenuIndex(MenuItem::kSearch)], "dialogs/screens/search_question.screen"));
+  EXPECT_TRUE(LooksLike(d.Waits()[MenuIndex(MenuItem::kSearch) + 2],
+                        "dialogs/screens/search_address.screen"));
   EXPECT_EQ(FirstDifference(d.Before(), d.After()), "");
-  EXPECT_EQ(d.GetProgram().rememberedIndex, kSearchItem);
+  EXPECT_EQ(d.GetProgram().rememberedItem, MenuItem::kSearch);
 }
 
 // The values are cleared 22 characters wide, so the end of a longer value stays on the next
 // page where the next value is shorter.
 TEST(SearchShowAll, ClearsExactlyTwentyTwoCharactersOfEachValue) {
   DialogDriver d({{"Adler", "", "Hauptstrasse 1234567890 abcdef"}, {"Berg", "", "Ring"}});
-  d.OpenMenuItem(kSearchItem).Press({keys::Char('j'), keys::kEnter, keys::kEnter}).Run();
-  const Screen& second = d.Waits()[kSearchItem + 2];
+  d.OpenMenuItem(MenuItem::kSearch).Press({keys::Char('j'), keys::kEnter, keys::kEnter}).Run();
+  const Screen& second = d.Waits()[MenuIndex(MenuItem::kSearch) + 2];
   EXPECT_EQ(WindowText(second, kDialogArea, 11),
             FramedRow(3, "Strasse : Ring" + std::string(18, ' ') + "0 abcdef"));
 }
@@ -50,7 +52,7 @@ class SearchByName : public ::testing::TestWithParam<NameRunCase> {};
 TEST_P(SearchByName, ShowsExactlyTheAddressesWhoseSurnameEqualsTheTypedName) {
   const NameRunCase& c = GetParam();
   DialogDriver d(c.addresses);
-  d.OpenMenuItem(kSearchItem).Press({keys::Char('n')}).TypeLine(c.typed);
+  d.OpenMenuItem(MenuItem::kSearch).Press({keys::Char('n')}).TypeLine(c.typed);
   for (std::size_t i = 0; i < c.shown.size(); ++i) d.Press({keys::kEnter});
   if (c.shown.empty()) d.Press({keys::kEnter});
   d.Run();
@@ -83,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 // exactly the frame's right edge, so the edge there is blanked and the row below keeps its own.
 TEST(SearchNotFound, MessageEndsInNineBlanks) {
   DialogDriver d({{"Meier"}, {"Huber"}});
-  d.OpenMenuItem(kSearchItem).Press({keys::Char('n')}).TypeLine("Schmidt");
+  d.OpenMenuItem(MenuItem::kSearch).Press({keys::Char('n')}).TypeLine("Schmidt");
   d.Press({keys::Char('q')}).Run();
   EXPECT_TRUE(
       LooksLike(d.Waits().at(d.Waits().size() - 2), "dialogs/screens/search_not_found.screen"));
@@ -96,16 +98,18 @@ TEST(SearchNotFound, MessageEndsInNineBlanks) {
 TEST(SearchShowAll, CursorKeyAtAPagePromptLeavesItsCodeForTheNextRead) {
   const std::vector<AddressTexts> three = {{"Adler"}, {"Berg"}, {"Claus"}};
   DialogDriver early(three);
-  early.OpenMenuItem(kSearchItem).Press({keys::Char('j'), keys::kDown, keys::kEnter}).Run();
+  early.OpenMenuItem(MenuItem::kSearch).Press({keys::Char('j'), keys::kDown, keys::kEnter}).Run();
   EXPECT_EQ(early.ShownAddresses(kDialogArea),
             (std::vector<ShownAddress>{{1, "Adler"}, {3, "Claus"}}));
   EXPECT_EQ(FirstDifference(early.Before(), early.After()), "");
 
   DialogDriver last(three);
-  last.OpenMenuItem(kSearchItem);
+  last.OpenMenuItem(MenuItem::kSearch);
   last.Press({keys::Char('j'), keys::kEnter, keys::kEnter, keys::kDown}).Run();
   EXPECT_EQ(last.ShownAddresses(kDialogArea).size(), 3u);
-  EXPECT_EQ(FirstDifference(last.After(), MainScreenWith(3, kSearchItem + 1)), "");
+  EXPECT_EQ(FirstDifference(last.After(),
+                            MainScreenWith(3, MenuItemAt(MenuIndex(MenuItem::kSearch) + 1))),
+            "");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ std::string AddressesFile(int count) {
 TEST(LoadDialog, ShowsFrameDirectoryAndPromptWhenNoFileIsThere) {
   MemoryFileSystem files;
   DialogDriver d(files);
-  d.OpenMenuItem(kLoadItem).Run();
+  d.OpenMenuItem(MenuItem::kLoad).Run();
 
   EXPECT_TRUE(LooksLike(d.Prompt(), "files/screens/load_no_files.screen"));
 }
@@ -49,7 +49,7 @@ TEST(LoadDialog, CutsTheDirectoryTo30Characters) {
   MemoryFileSystem files;
   files.directory = "/home/anwender/adressen/privat/verein";
   DialogDriver d(files);
-  d.OpenMenuItem(kLoadItem).Run();
+  d.OpenMenuItem(MenuItem::kLoad).Run();
   EXPECT_EQ(WindowRowText(d.Prompt(), kFileDialog, 5),
             FramedRow(kFileDialog, {{3, "/home/anwender/adressen/privat"}}));
 }
@@ -60,7 +60,7 @@ TEST(LoadDialog, ListsTenNamesPerColumnAndWritesThe41stOverTheFirst) {
   for (int i = 2; i <= 40; ++i) files.Put(Numbered("F", i, ".KRT"), "");
   files.Put("B.KRT", "");
   DialogDriver d(files);
-  d.OpenMenuItem(kLoadItem).Run();
+  d.OpenMenuItem(MenuItem::kLoad).Run();
 
   EXPECT_TRUE(LooksLike(d.Prompt(), "files/screens/load_41_files.screen"));
 }
@@ -70,7 +70,7 @@ TEST(LoadDialog, WritesALongNameNoFurtherThanTheFrame) {
   for (int i = 1; i <= 30; ++i) files.Put(Numbered("F", i, ".KRT"), "");
   files.Put("A-NAME-OF-TWENTY-SIX-CHARS.KRT", "");
   DialogDriver d(files);
-  d.OpenMenuItem(kLoadItem).Run();
+  d.OpenMenuItem(MenuItem::kLoad).Run();
   EXPECT_EQ(WindowRowText(d.Prompt(), kFileDialog, 6),
             FramedRow(kFileDialog,
                       {{3, "F1.KRT"}, {21, "F11.KRT"}, {39, "F21.KRT"}, {57, "A-NAME-OF-TWENT"}}));
@@ -88,7 +88,7 @@ TEST(LoadDialog, ShowsControlBytesInNamesAndTheDirectoryAsQuestionMarks) {
     files.Put(name, "");
   }
   DialogDriver d(files);
-  d.OpenMenuItem(kLoadItem).Run();
+  d.OpenMenuItem(MenuItem::kLoad).Run();
   const std::vector<std::string> expected = {
       FramedRow(kFileDialog, {{3, "/home/a?b?c"}}),  FramedRow(kFileDialog, {{3, "LF?.KRT"}}),
       FramedRow(kFileDialog, {{3, "CR?.KRT"}}),      FramedRow(kFileDialog, {{3, "BS???.KRT"}}),
@@ -105,7 +105,7 @@ TEST(LoadDialog, ShowsControlBytesInNamesAndTheDirectoryAsQuestionMarks) {
     plain.Put(name, "");
   }
   DialogDriver p(plain);
-  p.OpenMenuItem(kLoadItem).Run();
+  p.OpenMenuItem(MenuItem::kLoad).Run();
   EXPECT_EQ(FirstDifference(d.Prompt(), p.Prompt()), "");
 }
 
@@ -123,13 +123,17 @@ TEST_P(LoadDialogName, OpensTheFirstEightCharactersWithLettersInCapitals) {
   MemoryFileSystem files;
   files.Put(Utf8ToCp437(GetParam().fileName), OneAddressFile("Geladen"));
   DialogDriver d(files);
-  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kLoadItem).TypeLine(GetParam().typed).Run();
+  d.Holding(kTwoAddresses, "ALT.KRT")
+      .OpenMenuItem(MenuItem::kLoad)
+      .TypeLine(GetParam().typed)
+      .Run();
 
   EXPECT_EQ(Cp437ToUtf8(d.GetProgram().currentFileName), GetParam().fileName);
-  EXPECT_EQ(d.GetProgram().table.recordCount, 1);
+  EXPECT_EQ(d.GetProgram().table.RecordCount(), 1);
   EXPECT_EQ(d.Surname(1), "Geladen");
   EXPECT_TRUE(d.Pauses().empty());
-  EXPECT_EQ(FirstDifference(d.After(), MainScreenWith(1, kLoadItem, GetParam().fileName)), "");
+  EXPECT_EQ(FirstDifference(d.After(), MainScreenWith(1, MenuItem::kLoad, GetParam().fileName)),
+            "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, LoadDialogName,
@@ -144,10 +148,14 @@ TEST(LoadDialog, StarAloneCancelsAndRestoresTheNameAfterFailedAttempts) {
   MemoryFileSystem files;
   files.Put("NEU.KRT", OneAddressFile("Neu"));
   DialogDriver d(files);
-  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kLoadItem).TypeLine("nix").TypeLine("*").Run();
+  d.Holding(kTwoAddresses, "ALT.KRT")
+      .OpenMenuItem(MenuItem::kLoad)
+      .TypeLine("nix")
+      .TypeLine("*")
+      .Run();
 
   EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
-  EXPECT_EQ(d.GetProgram().table.recordCount, 2);
+  EXPECT_EQ(d.GetProgram().table.RecordCount(), 2);
   EXPECT_EQ(d.Surname(2), "Schulz");
   EXPECT_EQ(d.Console().ElapsedMilliseconds(), 2000);
   EXPECT_EQ(FirstDifference(d.After(), d.Before()), "");
@@ -157,9 +165,9 @@ TEST(LoadDialog, StarAloneCancelsAndRestoresTheNameAfterFailedAttempts) {
 TEST(LoadDialog, CancelsWithAnEmptyTableAsWell) {
   MemoryFileSystem files;
   DialogDriver d(files);
-  d.OpenMenuItem(kLoadItem).TypeLine("*").Run();
+  d.OpenMenuItem(MenuItem::kLoad).TypeLine("*").Run();
   EXPECT_EQ(d.GetProgram().currentFileName, "NONAME.KRT");
-  EXPECT_EQ(d.GetProgram().table.recordCount, 0);
+  EXPECT_EQ(d.GetProgram().table.RecordCount(), 0);
   EXPECT_EQ(FirstDifference(d.After(), d.Before()), "");
 }
 
@@ -167,7 +175,7 @@ TEST(LoadDialog, ShowsAWrongNameForTwoSecondsAndStartsAgain) {
   MemoryFileSystem files;
   files.Put("A.KRT", "");
   DialogDriver d(files);
-  d.OpenMenuItem(kLoadItem).TypeLine("nix").TypeLine("").TypeLine("*").Run();
+  d.OpenMenuItem(MenuItem::kLoad).TypeLine("nix").TypeLine("").TypeLine("*").Run();
 
   ASSERT_EQ(d.Pauses().size(), 2u);
   EXPECT_EQ(d.Console().ElapsedMilliseconds(), 4000);
@@ -190,11 +198,15 @@ TEST(LoadDialog, RefusesANameWithASlashLikeAWrongName) {
 
   PosixFileSystem files(directory.Path());
   DialogDriver d(files);
-  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kLoadItem).TypeLine("a/b").TypeLine("*").Run();
+  d.Holding(kTwoAddresses, "ALT.KRT")
+      .OpenMenuItem(MenuItem::kLoad)
+      .TypeLine("a/b")
+      .TypeLine("*")
+      .Run();
 
   ASSERT_EQ(d.Pauses().size(), 1u);
   EXPECT_EQ(RowText(d.Pauses()[0], 12, 20, 58), MessageBoxRow(5, "Dateiname falsch eingegeben."));
-  EXPECT_EQ(d.GetProgram().table.recordCount, 2);
+  EXPECT_EQ(d.GetProgram().table.RecordCount(), 2);
   EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
 }
 
@@ -202,12 +214,12 @@ TEST(LoadDialog, ShowsADriveThatIsNotReadyAsDiskError) {
   MemoryFileSystem files;
   files.failOpenWith = kDriveNotReady;
   DialogDriver d(files);
-  d.Holding(kTwoAddresses).OpenMenuItem(kLoadItem).TypeLine("a").TypeLine("*").Run();
+  d.Holding(kTwoAddresses).OpenMenuItem(MenuItem::kLoad).TypeLine("a").TypeLine("*").Run();
 
   ASSERT_EQ(d.Pauses().size(), 1u);
   EXPECT_EQ(RowText(d.Pauses()[0], 12, 20, 58), MessageBoxRow(13, "Diskettenfehler"));
   EXPECT_EQ(d.Console().ElapsedMilliseconds(), 2000);
-  EXPECT_EQ(d.GetProgram().table.recordCount, 2);
+  EXPECT_EQ(d.GetProgram().table.RecordCount(), 2);
 }
 
 TEST(LoadDialog, KeepsTheAddressesWhenTheFileCannotBeRead) {
@@ -217,13 +229,13 @@ TEST(LoadDialog, KeepsTheAddressesWhenTheFileCannotBeRead) {
     files.Put("NEU.KRT", OneAddressFile("Neu"));
     files.failReadWith = code;
     DialogDriver d(files);
-    d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kLoadItem).TypeLine("neu").Run();
+    d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(MenuItem::kLoad).TypeLine("neu").Run();
 
     ASSERT_EQ(d.Pauses().size(), 1u);
     EXPECT_EQ(RowText(d.Pauses()[0], 12, 20, 58),
               MessageBoxRow(4, "Lesefehler: Adressen unverändert."));
     EXPECT_GT(files.bytesRead, 0u) << "the failure came after the first chunk was read";
-    EXPECT_EQ(d.GetProgram().table.recordCount, 2);
+    EXPECT_EQ(d.GetProgram().table.RecordCount(), 2);
     EXPECT_EQ(d.Surname(1), "Meier");
     EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
     // The program goes on: the menu waits again, on the screen it showed before.
@@ -238,8 +250,8 @@ TEST(LoadDialog, ReadsNoMoreOfALongFileThanTheTableCanUse) {
   files.Put("LANG.KRT", full + "N401\r\n" + std::string(1 << 20, 'x'));
   files.readChunk = 4096;
   DialogDriver d(files);
-  d.OpenMenuItem(kLoadItem).TypeLine("lang").Run();
-  EXPECT_EQ(d.GetProgram().table.recordCount, 400);
+  d.OpenMenuItem(MenuItem::kLoad).TypeLine("lang").Run();
+  EXPECT_EQ(d.GetProgram().table.RecordCount(), 400);
   EXPECT_EQ(d.Surname(400), "N400");
   EXPECT_LE(files.bytesRead, full.size() + 4096);
 }
@@ -248,24 +260,24 @@ TEST(LoadDialog, LoadsTheFirst400AddressesOfALongerFileAndSaysSo) {
   MemoryFileSystem files;
   files.Put("GROSS.KRT", AddressesFile(401));
   DialogDriver d(files);
-  d.Holding(kTwoAddresses).OpenMenuItem(kLoadItem).TypeLine("gross").Run();
+  d.Holding(kTwoAddresses).OpenMenuItem(MenuItem::kLoad).TypeLine("gross").Run();
 
   ASSERT_EQ(d.Pauses().size(), 1u);
   EXPECT_EQ(RowText(d.Pauses()[0], 12, 20, 58),
             MessageBoxRow(2, "Nur die ersten 400 Adressen geladen."));
-  EXPECT_EQ(d.GetProgram().table.recordCount, 400);
+  EXPECT_EQ(d.GetProgram().table.RecordCount(), 400);
   EXPECT_EQ(d.Surname(400), "N400");
-  EXPECT_EQ(FirstDifference(d.After(), MainScreenWith(400, kLoadItem, "GROSS.KRT")), "");
+  EXPECT_EQ(FirstDifference(d.After(), MainScreenWith(400, MenuItem::kLoad, "GROSS.KRT")), "");
 }
 
 TEST(LoadDialog, LoadsAnEmptyFileAsNoAddresses) {
   MemoryFileSystem files;
   files.Put("LEER.KRT", "");
   DialogDriver d(files);
-  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kLoadItem).TypeLine("leer").Run();
-  EXPECT_EQ(d.GetProgram().table.recordCount, 0);
+  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(MenuItem::kLoad).TypeLine("leer").Run();
+  EXPECT_EQ(d.GetProgram().table.RecordCount(), 0);
   EXPECT_EQ(RowText(d.After(), 4, 15, 59), "Aktuelle Datei : LEER.KRT        Einträge : 0");
-  EXPECT_EQ(FirstDifference(d.After(), MainScreenWith(0, kLoadItem, "LEER.KRT")), "");
+  EXPECT_EQ(FirstDifference(d.After(), MainScreenWith(0, MenuItem::kLoad, "LEER.KRT")), "");
 }
 
 class LoadFromDirectory : public ::testing::Test {
@@ -279,7 +291,7 @@ TEST_F(LoadFromDirectory, ListsAndOpensAFileWhoseNameIsNotInCapitals) {
   Put("schulz.krt", OneAddressFile("Schulz"));
   PosixFileSystem files(directory);
   DialogDriver d(files);
-  d.OpenMenuItem(kLoadItem).TypeLine("schulz").Run();
+  d.OpenMenuItem(MenuItem::kLoad).TypeLine("schulz").Run();
   EXPECT_EQ(WindowRowText(d.Prompt(), kFileDialog, 6), FramedRow(kFileDialog, {{3, "schulz.krt"}}));
   EXPECT_EQ(
       WindowRowText(d.Prompt(), kFileDialog, 5),
@@ -295,13 +307,13 @@ TEST_F(LoadFromDirectory, ReportsAFileItMayNotOpenAndKeepsTheAddresses) {
   PosixFileSystem files(directory);
   DialogDriver d(files);
   d.Holding(kTwoAddresses, "ALT.KRT")
-      .OpenMenuItem(kLoadItem)
+      .OpenMenuItem(MenuItem::kLoad)
       .TypeLine("geheim")
       .TypeLine("*")
       .Run();
   ASSERT_EQ(d.Pauses().size(), 1u);
   EXPECT_EQ(RowText(d.Pauses()[0], 12, 20, 58), MessageBoxRow(5, "Dateiname falsch eingegeben."));
-  EXPECT_EQ(d.GetProgram().table.recordCount, 2);
+  EXPECT_EQ(d.GetProgram().table.RecordCount(), 2);
   EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
 }
 

@@ -50,11 +50,11 @@ TEST(Rescue, WritesNothingWhenNothingWouldBeLost) {
   MemoryFileSystem files;
   files.Put("ADR.KRT", kTwoAddressesFile);
   DialogDriver loaded(files);
-  loaded.OpenMenuItem(kLoadItem).TypeLine("adr").Run();
-  ASSERT_EQ(loaded.GetProgram().table.recordCount, 2);
+  loaded.OpenMenuItem(MenuItem::kLoad).TypeLine("adr").Run();
+  ASSERT_EQ(loaded.GetProgram().table.RecordCount(), 2);
   DialogDriver saved(files);
   saved.Test().AddAddress("Neu");
-  saved.OpenMenuItem(kSaveItem).TypeLine("neu").Run();
+  saved.OpenMenuItem(MenuItem::kSave).TypeLine("neu").Run();
   ASSERT_NE(files.Find("NEU.KRT"), nullptr);
   DialogDriver untouched(files);
   TestProgram enteredAndRemoved(files);
@@ -79,7 +79,7 @@ TEST(Rescue, ChangesAfterALoadAreRescuedWithTheLoadedAddresses) {
   MemoryFileSystem files;
   files.Put("ADR.KRT", "Alt\r\n\r\n\r\n\r\n\r\n");
   DialogDriver d(files);
-  d.OpenMenuItem(kLoadItem).TypeLine("adr").Run();
+  d.OpenMenuItem(MenuItem::kLoad).TypeLine("adr").Run();
   d.Test().AddAddress("Neu");
   const Rescue rescue = RescueAddresses(d.GetProgram());
   EXPECT_EQ(rescue.addressCount, 2);
@@ -99,7 +99,7 @@ TEST(Rescue, LeavesOutAnEntryFormThatWasStillEmpty) {
     SCOPED_TRACE(c.typedInTheOpenForm);
     MemoryFileSystem files;
     DialogDriver d(files);
-    d.OpenMenuItem(kEntryItem).TypeLine("Erste");
+    d.OpenMenuItem(MenuItem::kEntry).TypeLine("Erste");
     for (int field = 1; field < 5; ++field) d.TypeLine("");
     d.Press({keys::Char('n'), keys::Char('j')});  // not again; another address
     if (!c.typedInTheOpenForm.empty()) d.TypeLine(c.typedInTheOpenForm);
@@ -203,7 +203,7 @@ TEST(Rescue, InARealDirectoryLeavesRettungKrtAloneAndLoadsBack) {
   TypeTwoAddresses(t);
   const Rescue rescue = RescueAddresses(t.program);
   DialogDriver load(files);
-  load.OpenMenuItem(kLoadItem).TypeLine("rettung1").Run();
+  load.OpenMenuItem(MenuItem::kLoad).TypeLine("rettung1").Run();
   const std::string kept = directory.Content("RETTUNG.KRT");
   const std::string rescued = directory.Content("RETTUNG1.KRT");
 

@@ -37,7 +37,7 @@ TEST(SaveDialog, AsksForTheNameInTheLoadDialogsFrame) {
   files.Put("ALT.KRT", "");
   files.Put("NOTIZ.TXT", "");
   DialogDriver d(files);
-  d.Holding(kTwoAddresses).OpenMenuItem(kSaveItem).Run();
+  d.Holding(kTwoAddresses).OpenMenuItem(MenuItem::kSave).Run();
 
   EXPECT_TRUE(LooksLike(d.Prompt(), "files/screens/save_prompt.screen"));
 }
@@ -45,13 +45,13 @@ TEST(SaveDialog, AsksForTheNameInTheLoadDialogsFrame) {
 TEST(SaveDialog, SaysWhatIsSavedForOneAddressAndForNone) {
   MemoryFileSystem files;
   DialogDriver one(files);
-  one.Holding({{"A"}}).OpenMenuItem(kSaveItem).Run();
+  one.Holding({{"A"}}).OpenMenuItem(MenuItem::kSave).Run();
   EXPECT_EQ(WindowRowText(one.Prompt(), kFileDialog, 2),
             FramedRow(kFileDialog, {{3, "1 Adresse wird gespeichert. Unter welchem Namen?"}}));
   EXPECT_EQ(WindowRowText(one.Prompt(), kFileDialog, 6),
             FramedRow(kFileDialog, {{5, "Keine *.KRT Dateien vorhanden."}}));
   DialogDriver none(files);
-  none.OpenMenuItem(kSaveItem).Run();
+  none.OpenMenuItem(MenuItem::kSave).Run();
   EXPECT_EQ(WindowRowText(none.Prompt(), kFileDialog, 2),
             FramedRow(kFileDialog,
                       {{3, "Keine Adressen vorhanden: gespeichert wird eine leere Datei."}}));
@@ -60,15 +60,15 @@ TEST(SaveDialog, SaysWhatIsSavedForOneAddressAndForNone) {
 TEST(SaveDialog, WritesTheFileAndShowsItsNameOnTheMainScreen) {
   MemoryFileSystem files;
   DialogDriver d(files);
-  d.Holding(kTwoAddresses).OpenMenuItem(kSaveItem).TypeLine("meier").Run();
+  d.Holding(kTwoAddresses).OpenMenuItem(MenuItem::kSave).TypeLine("meier").Run();
 
   ASSERT_NE(files.Find("MEIER.KRT"), nullptr);
   EXPECT_EQ(*files.Find("MEIER.KRT"), kTwoAddressesFile);
   EXPECT_EQ(files.files.size(), 1u);
   EXPECT_EQ(d.GetProgram().currentFileName, "MEIER.KRT");
-  EXPECT_EQ(d.GetProgram().table.recordCount, 2);
+  EXPECT_EQ(d.GetProgram().table.RecordCount(), 2);
   EXPECT_TRUE(d.Pauses().empty());
-  EXPECT_EQ(FirstDifference(d.After(), MainScreenWith(2, kSaveItem, "MEIER.KRT")), "");
+  EXPECT_EQ(FirstDifference(d.After(), MainScreenWith(2, MenuItem::kSave, "MEIER.KRT")), "");
   EXPECT_FALSE(d.After().CursorVisible());
 }
 
@@ -85,7 +85,7 @@ class SaveDialogName : public ::testing::TestWithParam<TypedName> {};
 TEST_P(SaveDialogName, WritesTheFirstEightCharactersWithLettersInCapitals) {
   MemoryFileSystem files;
   DialogDriver d(files);
-  d.Holding(kTwoAddresses).OpenMenuItem(kSaveItem).TypeLine(GetParam().typed).Run();
+  d.Holding(kTwoAddresses).OpenMenuItem(MenuItem::kSave).TypeLine(GetParam().typed).Run();
   const std::string name = Utf8ToCp437(GetParam().fileName);
   ASSERT_NE(files.Find(name), nullptr);
   EXPECT_EQ(*files.Find(name), kTwoAddressesFile);
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Typed, SaveDialogName,
 TEST(SaveDialog, StarAloneWritesNothingAndLeavesTheScreenAsItWas) {
   MemoryFileSystem files;
   DialogDriver d(files);
-  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("*").Run();
+  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(MenuItem::kSave).TypeLine("*").Run();
   EXPECT_TRUE(files.files.empty());
   EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
   EXPECT_EQ(FirstDifference(d.After(), d.Before()), "");
@@ -109,7 +109,7 @@ TEST(SaveDialog, StarAloneWritesNothingAndLeavesTheScreenAsItWas) {
 TEST(SaveDialog, RefusesAnEmptyNameAndASlashAndAsksAgain) {
   MemoryFileSystem files;
   DialogDriver d(files);
-  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("").TypeLine("a/b");
+  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(MenuItem::kSave).TypeLine("").TypeLine("a/b");
   d.TypeLine("*").Run();
   ASSERT_EQ(d.Pauses().size(), 2u);
   for (const Screen& pause : d.Pauses()) {
@@ -124,7 +124,7 @@ TEST(SaveDialog, ReplacesAnExistingFileOnlyAfterYes) {
   MemoryFileSystem files;
   files.Put("MEIER.KRT", "alt\r\n");
   DialogDriver d(files);
-  d.Holding(kTwoAddresses).OpenMenuItem(kSaveItem).TypeLine("meier");
+  d.Holding(kTwoAddresses).OpenMenuItem(MenuItem::kSave).TypeLine("meier");
   d.Press({keys::Char('J'), keys::Char('N'), keys::kEnter, keys::Char('n')});
   d.TypeLine("meier").Press({keys::Char('j')}).Run();
 
@@ -155,7 +155,7 @@ TEST(SaveDialog, AsksBeforeReplacingAFileThatAppearedAfterTheCheck) {
       if (files.Find(name) == nullptr) files.Put(name, "fremd\r\n");
     };
     DialogDriver d(files);
-    d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("neu");
+    d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(MenuItem::kSave).TypeLine("neu");
     d.Press(keys::Char(replace ? 'j' : 'n'));
     if (!replace) d.TypeLine("*");
     d.Run();
@@ -197,15 +197,16 @@ TEST(SaveDialog, AsksBeforeReplacingAFileAnotherProgramChangedSinceItWasLoaded) 
     files.Put("ADR.KRT", loaded);
     DialogDriver first(files);
     DialogDriver second(files);
-    for (DialogDriver* d : {&first, &second}) d->OpenMenuItem(kLoadItem).TypeLine("adr").Run();
+    for (DialogDriver* d : {&first, &second})
+      d->OpenMenuItem(MenuItem::kLoad).TypeLine("adr").Run();
     first.Test().AddAddress("Erster");
     second.Test().AddAddress("Zweiter");
-    first.OpenMenuItem(kSaveItem).TypeLine("adr").Press(keys::Char('j')).Run();
+    first.OpenMenuItem(MenuItem::kSave).TypeLine("adr").Press(keys::Char('j')).Run();
     const std::string firstSaved = *files.Find("ADR.KRT");
     ASSERT_EQ(firstSaved, loaded + "Erster\r\n\r\n\r\n\r\n\r\n");
     EXPECT_FALSE(AnyShows(first.Waits(), 16, "inzwischen"));
 
-    second.OpenMenuItem(kSaveItem).TypeLine("adr").Press(keys::Char(replace ? 'j' : 'n'));
+    second.OpenMenuItem(MenuItem::kSave).TypeLine("adr").Press(keys::Char(replace ? 'j' : 'n'));
     if (!replace) second.TypeLine("adr2");
     second.Run();
     EXPECT_TRUE(AnyShows(second.Waits(), 16,
@@ -231,7 +232,7 @@ TEST(SaveDialog, AnsweringNoKeepsTheFileAndTheName) {
   MemoryFileSystem files;
   files.Put("MEIER.KRT", "alt\r\n");
   DialogDriver d(files);
-  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("meier");
+  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(MenuItem::kSave).TypeLine("meier");
   d.Press({keys::Char('n')}).TypeLine("*").Run();
   EXPECT_EQ(*files.Find("MEIER.KRT"), "alt\r\n");
   EXPECT_EQ(files.Find("MEIER.BAK"), nullptr);
@@ -242,17 +243,17 @@ TEST(SaveDialog, SavesAnEmptyTableAsAnEmptyFile) {
   MemoryFileSystem files;
   files.Put("LEER.KRT", "alt\r\n");
   DialogDriver d(files);
-  d.OpenMenuItem(kSaveItem).TypeLine("leer").Press({keys::Char('j')}).Run();
+  d.OpenMenuItem(MenuItem::kSave).TypeLine("leer").Press({keys::Char('j')}).Run();
   EXPECT_EQ(*files.Find("LEER.KRT"), "");
   EXPECT_EQ(d.GetProgram().currentFileName, "LEER.KRT");
-  EXPECT_EQ(FirstDifference(d.After(), MainScreenWith(0, kSaveItem, "LEER.KRT")), "");
+  EXPECT_EQ(FirstDifference(d.After(), MainScreenWith(0, MenuItem::kSave, "LEER.KRT")), "");
 }
 
 TEST(SaveDialog, WritesAFullTableAs2000Lines) {
   MemoryFileSystem files;
   DialogDriver d(files);
   d.Holding(std::vector<AddressTexts>(400, AddressTexts{"Name", "Vorname", "", "Ort", "1"}));
-  d.OpenMenuItem(kSaveItem).TypeLine("voll").Run();
+  d.OpenMenuItem(MenuItem::kSave).TypeLine("voll").Run();
   ASSERT_NE(files.Find("VOLL.KRT"), nullptr);
   std::string expected;
   for (int i = 0; i < 400; ++i) expected += "Name\r\nVorname\r\n\r\nOrt\r\n1\r\n";
@@ -277,7 +278,7 @@ TEST_P(SaveDialogFailure, SaysSoKeepsEverythingAndAsksAgain) {
   files.failSaveWith = GetParam().code;
   files.failSaveAt = GetParam().step;
   DialogDriver d(files);
-  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("meier");
+  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(MenuItem::kSave).TypeLine("meier");
   d.Press({keys::Char('j')}).TypeLine("*").Run();
 
   ASSERT_EQ(d.Pauses().size(), 1u);
@@ -286,7 +287,7 @@ TEST_P(SaveDialogFailure, SaysSoKeepsEverythingAndAsksAgain) {
   EXPECT_EQ(d.Console().ElapsedMilliseconds(), 2000);
   EXPECT_EQ(*files.Find("MEIER.KRT"), "alt\r\n");
   EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
-  EXPECT_EQ(d.GetProgram().table.recordCount, 2);
+  EXPECT_EQ(d.GetProgram().table.RecordCount(), 2);
   EXPECT_EQ(FirstDifference(d.After(), d.Before()), "");
 }
 
@@ -312,7 +313,7 @@ TEST(SaveDialog, SaysWhenTheFileIsDamagedAndWhereTheOldAddressesAre) {
   files.failSaveWith = kDiskFull;
   files.failSaveAt = IoStep::kDamaged;
   DialogDriver d(files);
-  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("meier");
+  d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(MenuItem::kSave).TypeLine("meier");
   d.Press({keys::Char('j')}).TypeLine("*").Run();
 
   std::vector<std::string> said;
@@ -322,7 +323,7 @@ TEST(SaveDialog, SaysWhenTheFileIsDamagedAndWhereTheOldAddressesAre) {
                                             "MEIER.KRT ist beschädigt.",
                                             "Alte Adressen stehen in MEIER.BAK."}));
   EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
-  EXPECT_EQ(d.GetProgram().table.recordCount, 2);
+  EXPECT_EQ(d.GetProgram().table.RecordCount(), 2);
 }
 
 // Saving into a real directory, and the failures the operating system gives.
@@ -337,14 +338,14 @@ class SaveToDirectory : public ::testing::Test {
   // Saves the two addresses as MEIER, answering yes to the replace question, then cancels the
   // attempt that follows a failure.
   void SaveMeier(DialogDriver& d) {
-    d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(kSaveItem).TypeLine("meier");
+    d.Holding(kTwoAddresses, "ALT.KRT").OpenMenuItem(MenuItem::kSave).TypeLine("meier");
     d.Press({keys::Char('j')}).TypeLine("*").Run();
   }
   void ExpectNothingChanged(DialogDriver& d) {
     ASSERT_EQ(d.Pauses().size(), 1u);
     EXPECT_EQ(Content("MEIER.KRT"), oldBytes);
     EXPECT_EQ(EntryCount(), 1u) << "a temporary file or a backup was left";
-    EXPECT_EQ(d.GetProgram().table.recordCount, 2);
+    EXPECT_EQ(d.GetProgram().table.RecordCount(), 2);
     EXPECT_EQ(d.Surname(2), " Schulz ");
     EXPECT_EQ(d.GetProgram().currentFileName, "ALT.KRT");
     EXPECT_EQ(FirstDifference(d.After(), d.Before()), "");
@@ -363,10 +364,10 @@ TEST_F(SaveToDirectory, WritesTheFileThatTheLoadDialogReadsBack) {
   EXPECT_EQ(Content("MEIER.BAK"), oldBytes);
 
   DialogDriver load(files);
-  load.OpenMenuItem(kLoadItem).TypeLine("meier").Run();
+  load.OpenMenuItem(MenuItem::kLoad).TypeLine("meier").Run();
   EXPECT_EQ(load.GetProgram().currentFileName, "MEIER.KRT");
   EXPECT_EQ(HeldAddresses(load.Test()), HeldAddresses(save.Test()));
-  EXPECT_EQ(load.GetProgram().table.recordCount, 2);
+  EXPECT_EQ(load.GetProgram().table.RecordCount(), 2);
 }
 
 TEST_F(SaveToDirectory, KeepsTheOldFileWhenTheDiskIsFull) {

@@ -19,8 +19,8 @@ void Check(bool condition) {
 }
 
 void CheckTable(const krt::AddressTable& table) {
-  Check(table.recordCount >= 0 && table.recordCount <= krt::AddressTable::kCapacity);
-  for (int record = 1; record <= table.recordCount; ++record) {
+  Check(table.RecordCount() >= 0 && table.RecordCount() <= krt::AddressTable::kCapacity);
+  for (int record = 1; record <= table.RecordCount(); ++record) {
     for (const std::string& text : table.Address(record)) {
       Check(text.size() <= krt::AddressTable::kFieldLength);
     }
@@ -28,7 +28,7 @@ void CheckTable(const krt::AddressTable& table) {
 }
 
 bool HasLineOrDataEnd(const krt::AddressTable& table) {
-  for (int record = 1; record <= table.recordCount; ++record) {
+  for (int record = 1; record <= table.RecordCount(); ++record) {
     for (const std::string& text : table.Address(record)) {
       if (text.find_first_of("\r\x1a") != std::string::npos) return true;
     }
@@ -37,8 +37,8 @@ bool HasLineOrDataEnd(const krt::AddressTable& table) {
 }
 
 bool SameAddresses(const krt::AddressTable& a, const krt::AddressTable& b) {
-  if (a.recordCount != b.recordCount) return false;
-  for (int record = 1; record <= a.recordCount; ++record) {
+  if (a.RecordCount() != b.RecordCount()) return false;
+  for (int record = 1; record <= a.RecordCount(); ++record) {
     const auto textsA = a.Address(record);
     const auto textsB = b.Address(record);
     if (!std::equal(textsA.begin(), textsA.end(), textsB.begin())) return false;
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto table = std::make_unique<krt::AddressTable>();
   const krt::AddressFileReading reading = krt::ReadAddressFile(bytes, *table);
   CheckTable(*table);
-  Check(!reading.truncated || table->recordCount == krt::AddressTable::kCapacity);
+  Check(!reading.truncated || table->RecordCount() == krt::AddressTable::kCapacity);
   Check(!HasLineOrDataEnd(*table));
 
   const auto pieces = std::make_unique<krt::AddressTable>();

@@ -33,7 +33,7 @@ inline void CheckImported(const convert::ParsedInput& parsed) {
   }
   AddressTable table;
   const convert::ImportOutcome outcome = convert::FitAddresses(parsed.addresses, table);
-  if (table.recordCount > AddressTable::kCapacity || table.recordCount > outcome.addressCount) {
+  if (table.RecordCount() > AddressTable::kCapacity || table.RecordCount() > outcome.addressCount) {
     std::abort();
   }
   if (outcome.addressCount + outcome.leftOut != static_cast<int>(parsed.addresses.size())) {
@@ -42,7 +42,7 @@ inline void CheckImported(const convert::ParsedInput& parsed) {
   if ((outcome.firstUnwrittenLine > 0) != (outcome.addressCount > AddressTable::kCapacity)) {
     std::abort();
   }
-  for (int record = 1; record <= table.recordCount; ++record) {
+  for (int record = 1; record <= table.RecordCount(); ++record) {
     for (const std::string& text : table.Address(record)) {
       if (text.size() > AddressTable::kFieldLength) std::abort();
       if (text.find_first_of(std::string_view("\r\x1A", 2)) != std::string::npos) std::abort();

@@ -14,8 +14,8 @@ void Check(bool condition) {
 
 void CheckCursorInWindow(const krt::Screen& screen) {
   const krt::Window& window = screen.CurrentWindow();
-  Check(screen.WhereX() >= 1 && screen.WhereX() <= window.Width());
-  Check(screen.WhereY() >= 1 && screen.WhereY() <= window.Height());
+  Check(screen.CursorColumn() >= window.left && screen.CursorColumn() <= window.right);
+  Check(screen.CursorRow() >= window.top && screen.CursorRow() <= window.bottom);
 }
 
 }  // namespace

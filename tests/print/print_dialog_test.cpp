@@ -20,7 +20,6 @@ using testing::RowText;
 using testing::TestProgram;
 using testing::WindowRowText;
 
-constexpr Window kPrintWindow{18, 9, 59, 16};
 constexpr std::uint8_t kNormal = 0x07;
 constexpr std::uint8_t kBar = 0x70;
 
@@ -79,7 +78,7 @@ class PrintDialogTest : public ::testing::Test {
 
   // The status line shows the count, as it would after entering the addresses.
   void ShowCount() {
-    SelectMainWindow(t.program);
+    SelectMainWindow(t.program.console);
     RedrawStatusAndMenu(t.program);
   }
 

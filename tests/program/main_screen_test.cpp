@@ -11,6 +11,7 @@
 #include "support/screen_picture.h"
 #include "support/test_program.h"
 #include "text/cp437.h"
+#include "ui/dialog_kit.h"
 
 namespace krt {
 namespace {
@@ -69,7 +70,7 @@ TEST(MainScreenTest, StatusLineShowsLargeCounts) {
   TestProgram t;
   t.StartUp();
   for (int i = 0; i < 400; ++i) t.AddAddress("X");
-  SelectMainWindow(t.program);
+  SelectMainWindow(t.program.console);
   RedrawStatusAndMenu(t.program);
   EXPECT_EQ(RowText(t.console.GetScreen(), 4, 50, 65), "Einträge : 400  ");
 }
@@ -80,9 +81,9 @@ TEST(MainScreenTest, ReturnToMainScreenRestoresTheStartPicture) {
   t.StartUp();
   const Screen before = t.console.GetScreen();
   Console& console = t.console;
-  console.SetWindow(20, 4, 65, 23);
-  console.SetBackground(0);
-  console.SetForeground(7);
+  console.SetWindow(kDialogArea);
+  console.SetBackground(Colour::kBlack);
+  console.SetForeground(Colour::kLightGrey);
   console.ClearWindow();
   console.WriteText(std::string(46 * 20 - 1, 'x'));
   console.ClearWindow();

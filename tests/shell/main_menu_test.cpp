@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "program/main_screen.h"
 #include "support/test_program.h"
 
 namespace krt {
@@ -15,14 +16,14 @@ using testing::TestProgram;
 
 constexpr std::uint8_t kBlackOnLightGrey = 0x70;
 
-// The items whose first letter cell shows the bar; items stand at absolute row 2i + 5.
+// The items (by bar index) whose third letter cell shows the bar, found where the main screen
+// writes each item.
 std::vector<int> HighlightedItems(const Screen& screen) {
-  static constexpr int kColumns[] = {25, 20, 22, 20, 26, 20, 27};
   std::vector<int> items;
-  for (int i = 1; i <= 7; ++i) {
-    if (screen.At(kColumns[i - 1] + 2, 2 * i + 5).attribute == kBlackOnLightGrey) {
-      items.push_back(i);
-    }
+  for (int i = 1; i <= kMenuItemCount; ++i) {
+    const int column = kMainWindow.left - 1 + MenuItemColumn(MenuItemAt(i)) + 2;
+    const int row = kMainWindow.top - 1 + MenuItemRow(MenuItemAt(i));
+    if (screen.At(column, row).attribute == kBlackOnLightGrey) items.push_back(i);
   }
   return items;
 }
@@ -82,7 +83,7 @@ TEST(MainMenuTest, AfterAnActionTheSameItemIsHighlightedAgain) {
   t.console.Press(keys::kEnter);  // item 6
   t.console.Type("*\r");          // cancels the save dialog once it asks for a name
   t.RunMenuUntilKeysRunOut();
-  EXPECT_EQ(t.program.rememberedIndex, 6);
+  EXPECT_EQ(t.program.rememberedItem, MenuItem::kSave);
 }
 
 TEST(MainMenuTest, LastItemEndsWithACleanScreenAndTheCursorShown) {

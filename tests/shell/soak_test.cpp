@@ -34,8 +34,8 @@ std::vector<Key> KeyPool() {
 std::string BrokenInvariant(const Program& program, const Screen& screen) {
   const AddressTable& table = program.table;
   std::ostringstream out;
-  if (table.recordCount < 0 || table.recordCount > AddressTable::kCapacity) {
-    out << "recordCount " << table.recordCount;
+  if (table.RecordCount() < 0 || table.RecordCount() > AddressTable::kCapacity) {
+    out << "record count " << table.RecordCount();
   }
   for (int record = 1; record <= AddressTable::kCapacity; ++record) {
     for (const std::string& text : table.Address(record)) {
@@ -47,8 +47,9 @@ std::string BrokenInvariant(const Program& program, const Screen& screen) {
       screen.CursorRow() < window.top || screen.CursorRow() > window.bottom) {
     out << "cursor outside the window";
   }
-  if (program.rememberedIndex < 1 || program.rememberedIndex > 7) {
-    out << "remembered bar " << program.rememberedIndex;
+  const int remembered = MenuIndex(program.rememberedItem);
+  if (remembered < 1 || remembered > kMenuItemCount) {
+    out << "remembered bar " << remembered;
   }
   return out.str();
 }

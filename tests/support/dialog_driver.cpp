@@ -72,17 +72,17 @@ DialogDriver& DialogDriver::Holding(const std::vector<AddressTexts>& addresses,
   program.NoteAddressesInFile();
   // Blanks the status line first, as a dialog's cleared area does, so that no character of
   // the longer name painted at start-up stays.
-  SelectMainWindow(program);
+  SelectMainWindow(program.console);
   test_.console.WriteText(std::string(50, ' '));
-  SelectMainWindow(program);
+  SelectMainWindow(program.console);
   RedrawStatusAndMenu(program);
   return *this;
 }
 
-DialogDriver& DialogDriver::OpenMenuItem(int item) {
-  for (int i = 1; i < item; ++i) test_.console.Press(keys::kDown);
+DialogDriver& DialogDriver::OpenMenuItem(MenuItem item) {
+  for (int i = 1; i < MenuIndex(item); ++i) test_.console.Press(keys::kDown);
   test_.console.Press(keys::kEnter);
-  openedAtWait_ = static_cast<std::size_t>(item - 1);
+  openedAtWait_ = static_cast<std::size_t>(MenuIndex(item) - 1);
   return *this;
 }
 
@@ -138,7 +138,7 @@ std::string DialogDriver::Surname(int record) const {
 
 std::vector<std::vector<std::string>> HeldAddresses(const TestProgram& test) {
   std::vector<std::vector<std::string>> held;
-  for (int r = 1; r <= test.program.table.recordCount; ++r) {
+  for (int r = 1; r <= test.program.table.RecordCount(); ++r) {
     std::vector<std::string> texts;
     for (const std::string& text : test.Address(r)) texts.push_back(Cp437ToUtf8(text));
     held.push_back(texts);
@@ -151,10 +151,10 @@ std::vector<std::string> TextsOf(const AddressTexts& a) {
           std::string(a.postcodeCity), std::string(a.phone)};
 }
 
-Screen MainScreenWith(int count, int item, std::string_view fileName) {
+Screen MainScreenWith(int count, MenuItem item, std::string_view fileName) {
   DialogDriver reference;
   reference.Holding(std::vector<AddressTexts>(count, AddressTexts{"X"}), fileName);
-  for (int i = 1; i < item; ++i) reference.Press(keys::kDown);
+  for (int i = 1; i < MenuIndex(item); ++i) reference.Press(keys::kDown);
   reference.Run();
   return reference.After();
 }

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file_dialog.h"
 #include "support/test_program.h"
+#include "ui/dialog_kit.h"
 
 namespace krt::testing {
 
@@ -28,20 +30,6 @@ struct ShownAddress {
   std::string surname;  // UTF-8, trailing blanks dropped
   bool operator==(const ShownAddress&) const = default;
 };
-
-inline const Window kDialogArea{20, 4, 65, 23};
-inline const Window kInnerWindow{21, 5, 64, 22};
-// The file dialogs' window, (5,4)-(76,20).
-inline const Window kFileDialog{5, 4, 76, 20};
-// The message box, (20,11)-(58,14).
-inline const Window kMessageBox{20, 11, 58, 14};
-
-constexpr int kLoadItem = 1;
-constexpr int kEntryItem = 2;
-constexpr int kSearchItem = 3;
-constexpr int kDeleteOrChangeItem = 4;
-constexpr int kPrintItem = 5;
-constexpr int kSaveItem = 6;
 
 std::string TrimRight(std::string text);
 // Text of a window row from a column on, trailing blanks dropped.
@@ -67,10 +55,10 @@ class DialogDriver {
   // Holds these addresses under this file name, with the status line showing them, as after
   // loading them.
   DialogDriver& Holding(const std::vector<AddressTexts>& addresses,
-                        std::string_view fileName = "NONAME.KRT");
+                        std::string_view fileName = kUnnamedFile);
 
   // Moves the bar from item 1 to `item` and presses Enter.
-  DialogDriver& OpenMenuItem(int item);
+  DialogDriver& OpenMenuItem(MenuItem item);
   DialogDriver& Press(Key key);
   DialogDriver& Press(std::initializer_list<Key> keys);
   DialogDriver& Type(std::string_view utf8);
@@ -115,6 +103,6 @@ std::vector<std::string> TextsOf(const AddressTexts& address);
 
 // The main screen of a program that holds `count` addresses under `fileName`, with the bar on
 // `item`: what the screen must look like after a dialog that left them.
-Screen MainScreenWith(int count, int item, std::string_view fileName = "NONAME.KRT");
+Screen MainScreenWith(int count, MenuItem item, std::string_view fileName = kUnnamedFile);
 
 }  // namespace krt::testing

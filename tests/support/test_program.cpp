@@ -5,6 +5,14 @@
 #include "shell/main_menu.h"
 #include "text/cp437.h"
 
+namespace krt {
+
+void PrintTo(MenuItem item, std::ostream* out) {
+  *out << "menu item " << MenuIndex(item);
+}
+
+}  // namespace krt
+
 namespace krt::testing {
 
 void MemoryFileSystem::Put(const std::string& name, std::string bytes) {
@@ -144,7 +152,7 @@ bool TestProgram::RunMenuUntilKeysRunOut() {
     do {
       RunMenuPass(program);
     } while (!program.endChosen);
-    ShutDown(program);
+    ShutDown(program.console);
     return true;
   } catch (const ScriptExhausted&) {
     return false;
@@ -158,7 +166,7 @@ void TestProgram::AddAddress(std::string_view surname, std::string_view firstNam
   table.AppendAddress();
   const std::string_view texts[] = {surname, firstName, street, postcodeCity, phone};
   for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-    table.SetText(table.recordCount, k, Utf8ToCp437(texts[k]));
+    table.SetText(table.RecordCount(), k, Utf8ToCp437(texts[k]));
   }
 }
 

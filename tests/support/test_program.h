@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,11 @@
 #include "devices/file_system.h"
 #include "devices/printer_port.h"
 #include "program/program.h"
+
+namespace krt {
+// A menu item in a failure message: its bar index.
+void PrintTo(MenuItem item, std::ostream* out);
+}  // namespace krt
 
 namespace krt::testing {
 

@@ -61,7 +61,7 @@ std::optional<std::string> Feed(AddressFileSeries& series, int count) {
 std::pair<std::string, std::string> Ends(const std::string& bytes, int& count) {
   AddressTable table;
   ReadAddressFile(bytes, table);
-  count = table.recordCount;
+  count = table.RecordCount();
   if (count == 0) return {};
   return {table.Address(1)[AddressTable::kSurname], table.Address(count)[AddressTable::kSurname]};
 }

@@ -20,7 +20,7 @@ inline AddressTable TableOfBytes(const std::vector<Texts>& addresses) {
   for (const auto& address : addresses) {
     table.AppendAddress();
     for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-      table.SetText(table.recordCount, k, address[k]);
+      table.SetText(table.RecordCount(), k, address[k]);
     }
   }
   return table;
@@ -37,7 +37,7 @@ inline AddressTable TableOf(const std::vector<Texts>& addresses) {
 
 inline std::vector<Texts> AddressesOf(const AddressTable& table) {
   std::vector<Texts> addresses;
-  for (int record = 1; record <= table.recordCount; ++record) {
+  for (int record = 1; record <= table.RecordCount(); ++record) {
     Texts texts;
     for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
       texts[k] = Cp437ToUtf8(table.Address(record)[k]);

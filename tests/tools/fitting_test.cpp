@@ -64,7 +64,7 @@ TEST(FitAddressesTest, KeepsTheFirst400AndNamesTheChangedOnes) {
   const ImportOutcome outcome = FitAddresses(addresses, table);
   EXPECT_EQ(outcome.addressCount, 401);
   EXPECT_EQ(outcome.firstUnwrittenLine, 402);
-  EXPECT_EQ(table.recordCount, 400);
+  EXPECT_EQ(table.RecordCount(), 400);
   EXPECT_EQ(table.Address(400)[AddressTable::kPhone], "Nr. 9");
   ASSERT_EQ(outcome.notes.size(), 2u);
   EXPECT_EQ(
@@ -87,7 +87,7 @@ TEST(FitAddressesTest, LeavesOutAddressesWithNothingButBlanks) {
   EXPECT_EQ(outcome.leftOut, 2);
   EXPECT_EQ(outcome.addressCount, 1);
   EXPECT_EQ(outcome.firstUnwrittenLine, 0);
-  ASSERT_EQ(table.recordCount, 1);
+  ASSERT_EQ(table.RecordCount(), 1);
   EXPECT_EQ(table.Address(1)[AddressTable::kPhone], "0711 1");
 }
 

@@ -56,7 +56,7 @@ TEST(DialogKitTest, NoAddressesBoxShowsTwoSecondsAndTheMenuComesBack) {
   std::string shown;
   t.console.OnWait([&](const Screen& s) { shown = RowText(s, 12, 20, 58); });
   t.console.Type("x");  // a key pressed meanwhile is not read
-  ShowNoAddressesBox(t.program);
+  ShowNoAddressesBox(t.program.console);
   EXPECT_EQ(shown, "║   Es sind keine Adressen vorhanden. ║");
   EXPECT_EQ(t.console.ElapsedMilliseconds(), 2000);
   EXPECT_EQ(t.console.KeysLeft(), 1u);

@@ -63,14 +63,14 @@ std::optional<std::string> AddressFileSeries::Add(const FittedAddress& address) 
   }
   table_.AppendAddress();
   for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-    table_.SetText(table_.recordCount, k, address.texts[k]);
+    table_.SetText(table_.RecordCount(), k, address.texts[k]);
   }
   ++addressCount_;
   return std::nullopt;
 }
 
 std::optional<std::string> AddressFileSeries::Finish() {
-  if (table_.recordCount == 0) return std::nullopt;
+  if (table_.RecordCount() == 0) return std::nullopt;
   return WriteTable();
 }
 
@@ -81,11 +81,11 @@ std::optional<std::string> AddressFileSeries::WriteTable() {
     failure = WriteFurtherFile(bytes);
   } else if (IsStandardOutput(firstPath_)) {
     failure = WriteStandardOutput(out_, bytes);
-    if (!failure) written_.push_back({firstPath_, table_.recordCount});
+    if (!failure) written_.push_back({firstPath_, table_.RecordCount()});
   } else {
     writtenNames_.insert(NameKey(firstPath_));
     failure = WriteOutput(firstPath_, bytes, replace_);
-    if (!failure) written_.push_back({firstPath_, table_.recordCount});
+    if (!failure) written_.push_back({firstPath_, table_.RecordCount()});
   }
   if (failure && !written_.empty()) *failure += "; geschrieben sind nur " + FilesList(written_);
   table_.ResetTable();
@@ -109,7 +109,7 @@ std::optional<std::string> AddressFileSeries::WriteFurtherFile(const std::string
       continue;
     }
     if (failure) return failure;
-    written_.push_back({path, table_.recordCount});
+    written_.push_back({path, table_.RecordCount()});
     writtenNames_.insert(NameKey(path));
     ++nextNumber_;
     return std::nullopt;

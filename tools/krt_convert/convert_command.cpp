@@ -137,7 +137,7 @@ std::optional<std::string> Render(const Options& options, const AddressTable& ta
       VcardExport vcard = ExportVcard(table, SourceName(options.input));
       for (const auto& note : vcard.notes) Say(err, note);
       result = std::move(vcard.bytes);
-      what = Count(table.recordCount - static_cast<int>(vcard.notes.size()), "Karte", "Karten");
+      what = Count(table.RecordCount() - static_cast<int>(vcard.notes.size()), "Karte", "Karten");
       return std::nullopt;
     }
     case Format::kCsv:
@@ -148,10 +148,10 @@ std::optional<std::string> Render(const Options& options, const AddressTable& ta
         Say(err, warning);
       }
       result = ExportCsv(table, options.excel ? CsvStyle::kExcel : CsvStyle::kPlain);
-      what = Count(table.recordCount, "Adresse", "Adressen");
+      what = Count(table.RecordCount(), "Adresse", "Adressen");
       return std::nullopt;
     case Format::kXlsx:
-      what = Count(table.recordCount, "Adresse", "Adressen");
+      what = Count(table.RecordCount(), "Adresse", "Adressen");
       return ExportXlsx(table, result);
     case Format::kPhoneBook: {
       PhoneBookExport phoneBook = ExportPhoneBook(table);

@@ -570,7 +570,7 @@ std::string ExportCsv(const AddressTable& table, CsvStyle style) {
     out += kFieldNames[k];
   }
   out += "\r\n";
-  for (int record = 1; record <= table.recordCount; ++record) {
+  for (int record = 1; record <= table.RecordCount(); ++record) {
     const AddressTable::Texts address = table.Address(record);
     for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
       if (k > 0) out += separator;

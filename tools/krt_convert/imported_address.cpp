@@ -427,10 +427,10 @@ ImportOutcome FitAddresses(const std::vector<ImportedAddress>& addresses, Addres
       continue;
     }
     for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
-      table.SetText(table.recordCount, k, fitted->texts[k]);
+      table.SetText(table.RecordCount(), k, fitted->texts[k]);
     }
     if (!fitted->changes.empty()) {
-      outcome.notes.push_back(ChangeNote(*fitted, table.recordCount, address.line));
+      outcome.notes.push_back(ChangeNote(*fitted, table.RecordCount(), address.line));
     }
   }
   return outcome;

@@ -305,7 +305,7 @@ PhoneBookExport ExportPhoneBook(const AddressTable& table) {
   result.bytes =
       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<phonebooks>\n<phonebook name=\"K.R.T.\">\n";
   int withPlace = 0;
-  for (int record = 1; record <= table.recordCount; ++record) {
+  for (int record = 1; record <= table.RecordCount(); ++record) {
     const AddressTable::Texts address = table.Address(record);
     if (RealName(address).empty()) {
       result.notes.push_back("Adresse " + std::to_string(record) + " ist leer: kein Kontakt");

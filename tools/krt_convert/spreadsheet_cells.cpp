@@ -175,7 +175,7 @@ CellReading HowSpreadsheetReads(std::string_view text) {
 
 std::vector<std::string> SpreadsheetWarnings(const AddressTable& table, CellChanges which) {
   std::vector<std::string> warnings;
-  for (int record = 1; record <= table.recordCount; ++record) {
+  for (int record = 1; record <= table.RecordCount(); ++record) {
     const AddressTable::Texts address = table.Address(record);
     for (int k = 0; k < AddressTable::kFieldsPerAddress; ++k) {
       const std::string& text = address[k];

@@ -569,7 +569,7 @@ VcardExport ExportVcard(const AddressTable& table, std::string_view source) {
   VcardExport result;
   // Equal addresses in one file are told apart by how many came before them.
   std::map<std::string, int> seen;
-  for (int record = 1; record <= table.recordCount; ++record) {
+  for (int record = 1; record <= table.RecordCount(); ++record) {
     const AddressTable::Texts address = table.Address(record);
     bool blank = true;
     std::string identity(source);

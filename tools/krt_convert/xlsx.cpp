@@ -79,7 +79,7 @@ lxw_error WriteSheet(lxw_workbook* workbook, const AddressTable& table) {
       return error;
     }
   }
-  for (int record = 1; record <= table.recordCount; ++record) {
+  for (int record = 1; record <= table.RecordCount(); ++record) {
     const AddressTable::Texts address = table.Address(record);
     for (lxw_col_t k = 0; k <= lastColumn; ++k) {
       const std::string utf8 = Cp437ToUtf8(address[k]);
