@@ -131,6 +131,9 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::size_t start) const {
   if (start + 1 >= size) return Step{};
   const char introducer = pending_[start + 1];
   if (IntroducesControlString(introducer)) {
+    // Esc typed before a capital P, X or one of "]^_" looks the same: it is a string only once
+    // more of it follows within the escape delay (a terminal sends a string in one piece).
+    if (start + 2 >= size) return Step{};
     return Step{Outcome::kIgnored, 2, {}, Tail::kControlString};
   }
   if (introducer != '[' && introducer != 'O') {

@@ -221,6 +221,21 @@ TEST(KeyDecoder, LongSequencesAreDroppedWhole) {
   }
 }
 
+// Esc and a capital P typed quickly (P moves the menu bar) are two keys: the introducer of a
+// string counts only when more of the string follows within the escape delay.
+TEST(KeyDecoder, EscBeforeAStringIntroducerAloneIsTwoKeys) {
+  for (const char introducer : std::string("PX]^_")) {
+    EXPECT_EQ(Decode(std::string("\x1b") + introducer),
+              (std::vector<Key>{kEscape, Char(introducer)}))
+        << introducer;
+  }
+  KeyDecoder decoder(25);
+  decoder.Feed("\x1bP", 0);
+  EXPECT_FALSE(decoder.Next(10));
+  decoder.Feed("1$r" + std::string(1000, 'a') + "\x1b\\x", 20);
+  EXPECT_EQ(DecodeAll(decoder, 20), std::vector<Key>{Char('x')});
+}
+
 // An Esc inside a control string ends it; alone, it is the Esc key once the delay has passed,
 // so a string that never ends cannot swallow the keys after it.
 TEST(KeyDecoder, EscEndsAnUnterminatedString) {
