@@ -95,6 +95,18 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
+// The hash of a FileStamp: FNV-1a, 64 bits, enough to tell one version of a small file from
+// another. Fed the file's bytes chunk by chunk from kStampHashStart on, so every file system
+// gives a file the same hash.
+constexpr std::uint64_t kStampHashStart = 14695981039346656037ULL;
+constexpr std::uint64_t StampHashOn(std::uint64_t hash, std::string_view bytes) {
+  constexpr std::uint64_t kFactor = 1099511628211ULL;
+  for (const char byte : bytes) {
+    hash = (hash ^ static_cast<std::uint8_t>(byte)) * kFactor;
+  }
+  return hash;
+}
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;

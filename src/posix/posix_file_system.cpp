@@ -80,26 +80,15 @@ bool HandNulBytes(std::size_t count, const std::function<bool(std::string_view c
   return true;
 }
 
-// FNV-1a, 64 bits: enough to tell one version of a small file from another.
-constexpr std::uint64_t kHashStart = 14695981039346656037ULL;
-constexpr std::uint64_t kHashFactor = 1099511628211ULL;
-
-std::uint64_t HashOn(std::uint64_t hash, std::string_view bytes) {
-  for (const char byte : bytes) {
-    hash = (hash ^ static_cast<std::uint8_t>(byte)) * kHashFactor;
-  }
-  return hash;
-}
-
 // The hash of a file's bytes, read in chunks; a hole of a sparse file counts by its length, so a
 // large sparse file is hashed at once. False where the file cannot be read.
 bool HashContents(int fd, std::uint64_t& hash) {
-  hash = kHashStart;
+  hash = kStampHashStart;
   std::vector<char> buffer(kReadChunk);
   off_t position = 0;
   for (;;) {
     if (const off_t hole = HoleLengthAt(fd, position); hole > 0) {
-      hash = HashOn(hash, "hole " + std::to_string(hole));
+      hash = StampHashOn(hash, "hole " + std::to_string(hole));
       position += hole;
       continue;
     }
@@ -110,7 +99,7 @@ bool HashContents(int fd, std::uint64_t& hash) {
       return false;
     }
     position += count;
-    hash = HashOn(hash, std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+    hash = StampHashOn(hash, std::string_view(buffer.data(), static_cast<std::size_t>(count)));
   }
 }
 

@@ -6,17 +6,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "devices/file_system.h"
+#include "windows/unique_handle.h"
 
 namespace krt {
 
 class WindowsFileSystem : public FileSystem {
  public:
-  // Works in the process's current directory.
-  WindowsFileSystem() = default;
-  // Works in `directory` (UTF-16, without a trailing backslash).
-  explicit WindowsFileSystem(std::wstring directory);
+  // Works in the process's current directory; a rescue may go to %USERPROFILE%, then to the
+  // directory for temporary files.
+  WindowsFileSystem();
+  // Works in `directory` (UTF-16, without a trailing backslash); a rescue may go to the
+  // `otherRescuePlaces`, in their order.
+  explicit WindowsFileSystem(std::wstring directory,
+                             std::vector<std::wstring> otherRescuePlaces = {});
 
   std::string GetCurrentDirectory() override;
   std::vector<std::string> FindAddressFiles() override;
@@ -26,9 +31,15 @@ class WindowsFileSystem : public FileSystem {
   bool Exists(const std::string& name) override;
   IoStatus SaveFile(const std::string& name, std::string_view bytes) override;
   IoStatus SaveNewFile(const std::string& name, std::string_view bytes) override;
+  FileStamp StampOf(const std::string& name) override;
+  std::vector<std::string> RescueDirectories() override;
+  IoStatus SaveRescueFile(const std::string& directory, const std::string& name,
+                          std::string_view bytes) override;
 
  private:
   std::wstring PathOf(const std::wstring& name) const;
+  // Opens the name for reading as ReadFile does; the path it opened in `path`.
+  IoStatus OpenToRead(const std::string& name, UniqueHandle& file, std::wstring& path);
   // Writes the bytes to a new temporary file beside `name` and flushes them to the disk; its
   // name in `temporary`.
   IoStatus WriteTemporary(std::string_view bytes, std::wstring& temporary);
@@ -36,6 +47,7 @@ class WindowsFileSystem : public FileSystem {
   IoStatus PlaceOverOld(const std::string& name, const std::wstring& temporary);
 
   std::wstring directory_;  // empty: the process's current directory
+  std::vector<std::wstring> otherRescuePlaces_;
 };
 
 }  // namespace krt

@@ -87,7 +87,8 @@ bool IsWindowsFileName(std::string_view name) {
 
 int CodeForWindowsError(DWORD error, int fallback) {
   switch (error) {
-    // The codes from DOS's days are the program's own.
+    // The codes from DOS's days are the program's own. Only these pass as they are: Windows's
+    // own 81 and 82 are not the program's kForeignLink and kLinkLoop.
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_TOO_MANY_OPEN_FILES:
@@ -113,6 +114,9 @@ int CodeForWindowsError(DWORD error, int fallback) {
       return kDiskFull;
     case ERROR_READ_FAULT:
       return kReadFailed;
+    // Windows's word for a chain of links that does not end.
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return kLinkLoop;
     // A drive that is not ready, or a medium that failed or went away.
     case ERROR_NOT_READY:
     case ERROR_CRC:

@@ -93,6 +93,11 @@ const ErrorCase kErrorCases[] = {
     {"NotReady", ERROR_NOT_READY, kDriveNotReady},
     {"NoMediaInDrive", ERROR_NO_MEDIA_IN_DRIVE, kDriveNotReady},
     {"CrcError", ERROR_CRC, kDriveNotReady},
+    {"LinkLoop", ERROR_CANT_RESOLVE_FILENAME, kLinkLoop},
+    // Windows's own 81 (reserved) and 82 must not pass as the program's kForeignLink and
+    // kLinkLoop.
+    {"Reserved81", 81, -1},
+    {"CannotMake", ERROR_CANNOT_MAKE, -1},
     {"Unknown", ERROR_INVALID_FUNCTION, -1},
 };
 
