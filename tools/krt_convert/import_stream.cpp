@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "krt_convert/csv.h"
 #include "krt_convert/phone_book.h"
 #include "krt_convert/unicode_text.h"
 #include "krt_convert/vcard.h"
@@ -16,31 +15,6 @@ void Hand(ParsedInput parsed, const ImportEvents& events) {
   for (const auto& skipped : parsed.skipped) events.skipped(skipped);
   for (const auto& notice : parsed.notices) events.notice(notice);
 }
-
-// The whole input at once, for what can only be read whole.
-class WholeStream : public ImportStream {
- public:
-  WholeStream(ImportEvents events, std::function<ParsedInput(std::string_view)> parse)
-      : events_(std::move(events)), parse_(std::move(parse)) {}
-
-  bool Feed(std::string_view bytes) override {
-    bytes_ += bytes;
-    return true;
-  }
-
-  std::optional<InputError> Finish() override {
-    ParsedInput parsed = parse_(bytes_);
-    bytes_.clear();
-    if (parsed.error) return parsed.error;
-    Hand(std::move(parsed), events_);
-    return std::nullopt;
-  }
-
- private:
-  ImportEvents events_;
-  std::function<ParsedInput(std::string_view)> parse_;
-  std::string bytes_;
-};
 
 // The text of a line without blanks and tabs around it, in capitals, if it begins with BEGIN:
 // or is END:VCARD.
@@ -176,11 +150,6 @@ class ContactStream : public ImportStream {
 
 std::unique_ptr<ImportStream> VcardStream(ImportEvents events) {
   return std::make_unique<CardStream>(std::move(events));
-}
-
-std::unique_ptr<ImportStream> CsvStream(ImportEvents events) {
-  return std::make_unique<WholeStream>(std::move(events),
-                                       [](std::string_view bytes) { return ParseCsv(bytes); });
 }
 
 std::unique_ptr<ImportStream> PhoneBookStream(ImportEvents events) {

@@ -32,7 +32,7 @@ class ImportStream {
 // whole-file reader reads it, with its lines numbered as in the file. UTF-16, which the cut
 // cannot see, is read whole.
 std::unique_ptr<ImportStream> VcardStream(ImportEvents events);
-// CSV, read whole: its character set and separator are decided over the whole file.
+// CSV, row by row: its character set and separator are decided from its start (csv.h).
 std::unique_ptr<ImportStream> CsvStream(ImportEvents events);
 // The router's phone book, contact by contact.
 std::unique_ptr<ImportStream> PhoneBookStream(ImportEvents events);
