@@ -155,7 +155,8 @@ std::optional<std::u32string> TextDecoder::Decode(std::string_view bytes,
 std::string Utf16ToUtf8(std::string bytes) {
   Utf16Stream stream(bytes);
   if (!stream.IsUtf16()) return bytes;
-  return stream.Feed(bytes) + stream.Finish();
+  std::string text = stream.Feed(bytes);
+  return text + stream.Finish();
 }
 
 Utf16Stream::Utf16Stream(std::string_view firstBytes) {
