@@ -57,6 +57,15 @@ Outcome InPieces(std::string_view input, std::size_t piece, StreamMaker make = V
   return outcome;
 }
 
+std::string UnicodeCards() {
+  std::string cards;
+  for (int k = 0; k < 20; ++k) {
+    cards +=
+        "BEGIN:VCARD\r\nN:M\u00FCller " + std::to_string(k) + ";\U0001F600;;;\r\nEND:VCARD\r\n";
+  }
+  return cards;
+}
+
 TEST(VcardStreamTest, GivesWhatTheWholeFileGives) {
   const std::vector<std::string> inputs = {
       // Lines outside the cards before, between and after them; a trailing blank on BEGIN; a
@@ -76,6 +85,10 @@ TEST(VcardStreamTest, GivesWhatTheWholeFileGives) {
       // BEGIN of another part (here a misspelt one) inside a card, which only END:VCARD ends.
       "BEGIN:VCARD\r\n:\r\nBEGIN:VCRAD\r\nN:X;;;;\r\nEND:VCARD\r\nORG:F\nAGENT:\r\n"
       "BEGIN:VCARD\r\nN:Y;;;;\r\nEND:VCARD\r\nEND:VCARD\r\n",
+      // UTF-16 with and without its mark, longer than the bytes that tell it, with a
+      // character beyond 16 bits and an odd byte at the end.
+      Utf16(UnicodeCards(), true),
+      Utf16(UnicodeCards(), false).substr(2) + "x",
       // No card at all; an empty file.
       "Name,Vorname\r\nA,B\r\n",
       "",
@@ -87,11 +100,6 @@ TEST(VcardStreamTest, GivesWhatTheWholeFileGives) {
       EXPECT_EQ(InPieces(input, piece), whole) << "piece " << piece << ":\n" << input;
     }
   }
-}
-
-TEST(VcardStreamTest, UnicodeSixteenIsReadWhole) {
-  const std::string input = Utf16("BEGIN:VCARD\r\nN:Müller;;;;\r\nEND:VCARD\r\n", true);
-  EXPECT_EQ(InPieces(input, 3).addresses, (std::vector<Texts>{{"Müller", "", "", "", ""}}));
 }
 
 // A file longer than the start that decides its character set and separator: plain ASCII

@@ -1,5 +1,6 @@
 #include "krt_convert/import_stream.h"
 
+#include <optional>
 #include <utility>
 
 #include "krt_convert/phone_book.h"
@@ -32,15 +33,20 @@ class CardStream : public ImportStream {
   explicit CardStream(ImportEvents events) : events_(std::move(events)) {}
 
   bool Feed(std::string_view bytes) override {
-    piece_ += bytes;
-    if (!decided_ && piece_.size() >= kSniffed) Decide();
-    if (decided_ && !whole_) CutFinishedCards(false);
+    if (text_) {
+      piece_ += text_->Feed(bytes);
+      CutFinishedCards(false);
+    } else {
+      piece_ += bytes;
+      if (piece_.size() >= Utf16Stream::kDecidingBytes) Decide();
+    }
     return true;
   }
 
   std::optional<InputError> Finish() override {
-    if (!decided_) Decide();
-    if (!whole_) CutFinishedCards(true);
+    if (!text_) Decide();
+    piece_ += text_->Finish();
+    CutFinishedCards(true);
     ParsedInput parsed = ParseVcard(piece_, pieceLine_);
     piece_.clear();
     if (parsed.error) {
@@ -54,14 +60,12 @@ class CardStream : public ImportStream {
   }
 
  private:
-  // UTF-16, with or without its mark, shows itself in its first bytes by zero bytes.
-  static constexpr std::size_t kSniffed = 512;
-
+  // UTF-16, with or without its mark, shows itself in its first bytes; it is cut into cards
+  // as the UTF-8 it becomes, which is what the whole-file reader reads.
   void Decide() {
-    const std::string_view start = std::string_view(piece_).substr(0, kSniffed);
-    whole_ = start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF") ||
-             start.find('\0') != std::string_view::npos;
-    decided_ = true;
+    text_.emplace(piece_);
+    piece_ = text_->Feed(std::exchange(piece_, {}));
+    CutFinishedCards(false);
   }
 
   // Reads every piece that ends before a BEGIN:VCARD outside a card; at the input's end also a
@@ -127,10 +131,9 @@ class CardStream : public ImportStream {
   int linesInPiece_ = 0;     // whole lines scanned in the piece
   int depth_ = 0;
   bool cardInPiece_ = false;
-  bool afterSoftBreak_ = false;  // the line before ends in '='
-  bool sawCard_ = false;         // a piece before the last one was read as vCards
-  bool decided_ = false;
-  bool whole_ = false;
+  bool afterSoftBreak_ = false;      // the line before ends in '='
+  bool sawCard_ = false;             // a piece before the last one was read as vCards
+  std::optional<Utf16Stream> text_;  // once the first bytes decided whether they are UTF-16
 };
 
 class ContactStream : public ImportStream {

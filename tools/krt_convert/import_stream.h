@@ -29,8 +29,8 @@ class ImportStream {
 };
 
 // vCards, cut into pieces before each BEGIN:VCARD outside a card, and each piece read as the
-// whole-file reader reads it, with its lines numbered as in the file. UTF-16, which the cut
-// cannot see, is read whole.
+// whole-file reader reads it, with its lines numbered as in the file. UTF-16 is cut as the
+// UTF-8 it becomes.
 std::unique_ptr<ImportStream> VcardStream(ImportEvents events);
 // CSV, row by row: its character set and separator are decided from its start (csv.h).
 std::unique_ptr<ImportStream> CsvStream(ImportEvents events);
