@@ -57,6 +57,12 @@ Outcome InPieces(std::string_view input, std::size_t piece, StreamMaker make = V
   return outcome;
 }
 
+std::string NulsBetween(int count) {
+  std::string text;
+  for (int k = 0; k < count; ++k) text += std::string("\0a", 2);
+  return text;
+}
+
 std::string UnicodeCards() {
   std::string cards;
   for (int k = 0; k < 20; ++k) {
@@ -89,6 +95,11 @@ TEST(VcardStreamTest, GivesWhatTheWholeFileGives) {
       // character beyond 16 bits and an odd byte at the end.
       Utf16(UnicodeCards(), true),
       Utf16(UnicodeCards(), false).substr(2) + "x",
+      // A later card that, converted, holds a zero byte in every other place: read as the
+      // whole file reads it, not taken for UTF-16 once more (found by the fuzz target).
+      Utf16("BEGIN:VCARD\r\nN:A;;;;\r\nEND:VCARD\r\nBEGIN:VCARD\r\nN:" + NulsBetween(60) +
+                ";;;;\r\nEND:VCARD\r\n",
+            true),
       // No card at all; an empty file.
       "Name,Vorname\r\nA,B\r\n",
       "",

@@ -47,7 +47,7 @@ class CardStream : public ImportStream {
     if (!text_) Decide();
     piece_ += text_->Finish();
     CutFinishedCards(true);
-    ParsedInput parsed = ParseVcard(piece_, pieceLine_);
+    ParsedInput parsed = ParseVcardPiece(piece_, pieceLine_);
     piece_.clear();
     if (parsed.error) {
       // No card anywhere: the input is no vCard file. After cards, the rest is left out.
@@ -61,10 +61,12 @@ class CardStream : public ImportStream {
 
  private:
   // UTF-16, with or without its mark, shows itself in its first bytes; it is cut into cards
-  // as the UTF-8 it becomes, which is what the whole-file reader reads.
+  // as the UTF-8 it becomes, which is what the whole-file reader reads. The pieces are read
+  // as they are: converted again, a piece holding many U+0000 could pass for UTF-16.
   void Decide() {
     text_.emplace(piece_);
     piece_ = text_->Feed(std::exchange(piece_, {}));
+    if (piece_.starts_with("\xEF\xBB\xBF")) piece_.erase(0, 3);
     CutFinishedCards(false);
   }
 
@@ -112,7 +114,8 @@ class CardStream : public ImportStream {
   void ReadPiece(std::size_t from, std::size_t to) {
     // The lines of the piece but the BEGIN:VCARD that starts the next one.
     const int lines = linesInPiece_;
-    ParsedInput parsed = ParseVcard(std::string_view(piece_).substr(from, to - from), pieceLine_);
+    ParsedInput parsed =
+        ParseVcardPiece(std::string_view(piece_).substr(from, to - from), pieceLine_);
     if (parsed.error) {
       events_.skipped(*parsed.error);
     } else {
