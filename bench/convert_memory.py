@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Peak memory and time of krt-convert importing large generated inputs: a vCard file of
 --size bytes whose cards carry a photo, as phones export them; the router's phone book of the
-same size; and a CSV file (read whole, for comparison). Each input is streamed from a file
-into address files of 400 addresses; the peak is the maximum resident set that GNU time
-reports. Nothing is asserted: the figures are printed, to be read and compared."""
+same size; a CSV file of the same size; and a CSV file whose one field holds --field-size
+bytes. Each input is streamed from a file into address files of 400 addresses; the peak is
+the maximum resident set that GNU time reports. Nothing is asserted: the figures are printed, to be read and compared."""
 import argparse
 import base64
 import os
@@ -32,6 +32,10 @@ def contact(k):
 
 def row(k):
     return b"M\xc3\xbcller %d,J\xc3\xbcrgen,Weg %d,89073 Ulm,0171 %07d\r\n" % (k, k, k)
+
+
+def field_piece(k):
+    return b"y" * (1 << 20)
 
 
 def generate(path, size, head, item, tail):
@@ -67,9 +71,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--tool", default="build/krt-convert")
     parser.add_argument("--size", type=int, default=1 << 30, help="bytes per input (1 GB)")
-    parser.add_argument("--csv-size", type=int, default=100 << 20,
-                        help="bytes of the CSV input, which is read whole (100 MB)")
+    parser.add_argument("--field-size", type=int, default=100 << 20,
+                        help="bytes of the one huge CSV field (100 MB)")
     parser.add_argument("--directory", default=None, help="where the inputs are made")
+    parser.add_argument("--only", default=None, help="one input format (vcard, fritzbox, csv)")
     args = parser.parse_args()
     directory = args.directory or tempfile.mkdtemp(prefix="krt-convert-bench-")
     inputs = [
@@ -77,18 +82,23 @@ def main():
         ("fritzbox", "telefonbuch.xml", args.size,
          b"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<phonebooks><phonebook name=\"x\">\n",
          contact, b"</phonebook></phonebooks>\n"),
-        ("csv", "liste.csv", args.csv_size, b"Name,Vorname,Strasse,PLZ/Ort,Telefon\r\n", row,
-         b""),
+        ("csv", "liste.csv", args.size, b"Name,Vorname,Strasse,PLZ/Ort,Telefon\r\n", row, b""),
+        ("csv", "feld.csv", args.field_size, b"Name,Vorname,Notiz\r\nMeier,Anna,", field_piece,
+         b"\r\nSchulz,Eva,z\r\n"),
     ]
-    print(f"{'input':<10} {'MB':>6} {'contacts':>9} {'files':>6} {'peak MB':>8} {'s':>7} status")
+    print(f"{'input':<16} {'MB':>6} {'contacts':>9} {'files':>6} {'peak MB':>8} {'s':>7} status")
     try:
         for form, name, size, head, item, tail in inputs:
+            if args.only and form != args.only:
+                continue
             path = os.path.join(directory, name)
             count = generate(path, size, head, item, tail)
+            if item is field_piece:
+                count = 2
             status, peak_kb, elapsed, files = measure(args.tool, form, path, directory)
             os.remove(path)
-            print(f"{form:<10} {size / 2**20:>6.0f} {count:>9} {files:>6} {peak_kb / 1024:>8.1f} "
-                  f"{elapsed:>7.1f} {status}", flush=True)
+            print(f"{form + ' ' + name:<16} {size / 2**20:>6.0f} {count:>9} {files:>6} "
+                  f"{peak_kb / 1024:>8.1f} {elapsed:>7.1f} {status}", flush=True)
     finally:
         if args.directory is None:
             shutil.rmtree(directory, ignore_errors=True)

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
+#include "krt_convert/import_stream.h"
 #include "krt_convert/spreadsheet_cells.h"
 #include "krt_convert/unicode_text.h"
 #include "text/cp437.h"
@@ -36,83 +39,213 @@ void AppendField(std::string& out, std::string_view utf8, char separator) {
 
 // ---- Reading: rows and fields ----
 
-struct Row {
-  std::vector<std::u32string> fields;
+// A field keeps at most this many bytes. An address text keeps 30 characters; what is taken
+// apart before that (an address written in lines, a full name split at its last blank, a
+// phone's type) is a few lines long. A longer field is cut here, which the address's note
+// names (the text is longer than 30 characters either way), so that one huge field takes no
+// more memory than this.
+constexpr std::size_t kFieldBytes = 1024;
+// A row keeps at most this many fields; beyond them it is only counted (and whether one has
+// text). The widest export known, Outlook's, has fewer than a hundred columns.
+constexpr std::size_t kMaxColumns = 1024;
+
+// One field as it stands in the file, its bytes cut after kFieldBytes.
+struct RawField {
+  std::string bytes;
+  bool cut = false;
+  bool text = false;  // a character other than a blank or tab
+};
+
+// One row as the file gives it; `line` is where it begins.
+struct RawRow {
+  std::vector<RawField> fields;  // at most the parser's limit
+  std::size_t count = 0;         // all fields, kept or not
+  bool textBeyond = false;       // a field beyond the kept ones is not empty
   int line = 0;
   std::optional<std::string> problem;  // why the row is left out
 };
 
-// Reads rows field by field; a quoted field may hold separators, doubled quotes and line
-// breaks.
-class CsvReader {
+// Cuts bytes into rows and fields as they come; a quoted field may hold separators, doubled
+// quotes and line breaks. The bytes are UTF-8 or windows-1252, in both of which the quote,
+// the separator (an ASCII character) and the line ends are single bytes that no other
+// character contains, so rows are found before the character set is applied.
+class CsvRowParser {
  public:
-  // Reads from `start`, which is on line `line` of the text.
-  CsvReader(std::u32string_view text, char32_t separator, std::size_t start = 0, int line = 1)
-      : text_(text), separator_(separator), position_(start), line_(line) {}
+  using RowTaker = std::function<void(RawRow)>;
 
-  bool AtEnd() const { return position_ >= text_.size(); }
+  CsvRowParser(char separator, int line, std::size_t fieldLimit, RowTaker take)
+      : separator_(separator), line_(line), fieldLimit_(fieldLimit), take_(std::move(take)) {}
 
-  Row ReadRow() {
-    Row row{{}, line_, {}};
-    while (true) {
-      row.fields.push_back(ReadField(row));
-      if (AtEnd()) break;
-      const char32_t c = text_[position_++];
-      if (c == separator_) continue;
-      EndLine(c);
-      break;
+  void Feed(std::string_view bytes) {
+    for (const char c : bytes) Step(c);
+  }
+
+  // The input ends: a last row without its line end, or one whose quoted field does not end.
+  void Finish() {
+    if (state_ == State::kQuoted) {
+      row_.problem = "das Feld in Anführungszeichen endet nicht; Rest der Datei übersprungen";
     }
-    return row;
+    if (rowStarted_) EndRow();
   }
 
  private:
-  void EndLine(char32_t c) {
-    if (c == U'\r' && !AtEnd() && text_[position_] == U'\n') ++position_;
+  enum class State { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted, kSkipToLineEnd };
+
+  void Step(char c) {
+    if (afterCr_) {
+      afterCr_ = false;
+      if (c == '\n') {  // CR LF is one line end
+        if (state_ == State::kQuoted) Append(c);
+        return;
+      }
+    }
+    const bool lineEnd = c == '\r' || c == '\n';
+    if (!rowStarted_) {
+      rowStarted_ = true;
+      row_.line = line_;
+    }
+    switch (state_) {
+      case State::kFieldStart:
+        if (c == '"') {
+          state_ = State::kQuoted;
+          return;
+        }
+        [[fallthrough]];
+      case State::kUnquoted:
+        if (c == separator_) return EndField();
+        if (lineEnd) return EndLine(c);
+        state_ = State::kUnquoted;
+        return Append(c);
+      case State::kQuoted:
+        if (c == '"') {
+          state_ = State::kQuoteInQuoted;
+          return;
+        }
+        if (lineEnd) ++line_;
+        afterCr_ = c == '\r';
+        return Append(c);
+      case State::kQuoteInQuoted:
+        if (c == '"') {
+          state_ = State::kQuoted;
+          return Append(c);
+        }
+        if (c == separator_) return EndField();
+        if (lineEnd) return EndLine(c);
+        row_.problem =
+            "nach dem schließenden Anführungszeichen folgt kein Trennzeichen; übersprungen";
+        state_ = State::kSkipToLineEnd;
+        return;
+      case State::kSkipToLineEnd:
+        if (lineEnd) EndLine(c);
+        return;
+    }
+  }
+
+  void Append(char c) {
+    if (!fieldOpen_ && row_.fields.size() >= fieldLimit_) {
+      row_.textBeyond = true;
+      return;
+    }
+    RawField& field = CurrentField();
+    if (c != ' ' && c != '\t') field.text = true;
+    if (field.bytes.size() < kFieldBytes) {
+      field.bytes += c;
+    } else {
+      field.cut = true;
+    }
+  }
+
+  RawField& CurrentField() {
+    if (!fieldOpen_) {
+      row_.fields.emplace_back();
+      fieldOpen_ = true;
+    }
+    return row_.fields.back();
+  }
+
+  // Ends the field, empty if nothing was appended.
+  void EndField() {
+    if (row_.fields.size() < fieldLimit_ || fieldOpen_) CurrentField();
+    fieldOpen_ = false;
+    ++row_.count;
+    state_ = State::kFieldStart;
+  }
+
+  void EndLine(char c) {
     ++line_;
+    afterCr_ = c == '\r';
+    EndRow();
   }
 
-  bool AtLineEnd() const {
-    return AtEnd() || text_[position_] == U'\r' || text_[position_] == U'\n';
-  }
-  bool AtFieldEnd() const { return AtLineEnd() || text_[position_] == separator_; }
-
-  std::u32string ReadField(Row& row) {
-    std::u32string field;
-    if (AtEnd() || text_[position_] != U'"') {
-      while (!AtFieldEnd()) field += text_[position_++];
-      return field;
-    }
-    ++position_;
-    while (true) {
-      if (AtEnd()) {
-        row.problem = "das Feld in Anführungszeichen endet nicht; Rest der Datei übersprungen";
-        return field;
-      }
-      const char32_t c = text_[position_++];
-      if (c == U'"') {
-        if (!AtEnd() && text_[position_] == U'"') {
-          field += U'"';
-          ++position_;
-          continue;
-        }
-        if (!AtFieldEnd()) {
-          row.problem =
-              "nach dem schließenden Anführungszeichen folgt kein Trennzeichen; "
-              "übersprungen";
-          while (!AtLineEnd()) ++position_;
-        }
-        return field;
-      }
-      if (c == U'\n' || (c == U'\r' && (AtEnd() || text_[position_] != U'\n'))) ++line_;
-      field += c;
-    }
+  void EndRow() {
+    EndField();
+    take_(std::move(row_));
+    row_ = RawRow{};
+    rowStarted_ = false;
+    state_ = State::kFieldStart;
   }
 
-  std::u32string_view text_;
-  char32_t separator_;
-  std::size_t position_;
+  char separator_;
   int line_;
+  std::size_t fieldLimit_;
+  RowTaker take_;
+  RawRow row_;
+  State state_ = State::kFieldStart;
+  bool rowStarted_ = false;
+  bool fieldOpen_ = false;
+  bool afterCr_ = false;  // the byte before was a CR
 };
+
+struct Row {
+  std::vector<std::u32string> fields;
+  std::vector<bool> text;  // the field has a character other than a blank or tab
+  std::size_t count = 0;   // all fields, kept or not
+  bool textBeyond = false;
+  int line = 0;
+  std::optional<std::string> problem;  // why the row is left out
+};
+
+// The bytes without an incomplete UTF-8 sequence at their end, where a cut may have fallen.
+std::string_view WithoutCutCharacter(std::string_view bytes) {
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    if (length > back) bytes.remove_suffix(back);
+    break;
+  }
+  return bytes;
+}
+
+// The character set of the rows, decided from the start of the file.
+enum class Charset { kUtf8, kWindows1252 };
+
+// A row in the file's character set. Where the file was taken for UTF-8, a row that is not
+// valid UTF-8 was written by another program or hand and is read as windows-1252, as a file
+// that is not UTF-8 is; nothing of it is lost.
+Row DecodeRow(RawRow raw, Charset charset, TextDecoder& decoder) {
+  Row row{{}, {}, raw.count, raw.textBeyond, raw.line, std::move(raw.problem)};
+  std::vector<std::string_view> texts;
+  for (const RawField& field : raw.fields) {
+    texts.push_back(field.cut ? WithoutCutCharacter(field.bytes) : std::string_view(field.bytes));
+    row.text.push_back(field.text);
+  }
+  if (charset == Charset::kUtf8) {
+    for (const std::string_view text : texts) {
+      auto decoded = utf8::DecodeStrict(text);
+      if (!decoded) {
+        row.fields.clear();
+        break;
+      }
+      row.fields.push_back(*std::move(decoded));
+    }
+    if (row.fields.size() == texts.size()) return row;
+  }
+  for (const std::string_view text : texts) {
+    row.fields.push_back(decoder.Decode(text, "WINDOWS-1252").value_or(U"\uFFFD"));
+  }
+  return row;
+}
 
 // ---- Reading: what the columns mean ----
 
@@ -433,7 +566,7 @@ class RowReader {
   // Marks the columns of no known meaning where the row has text.
   void NoteUnusedText(const Row& row) {
     for (std::size_t k = 0; k < row.fields.size() && k < meanings_.size(); ++k) {
-      if (!meanings_[k] && row.fields[k].find_first_not_of(U" \t") != std::u32string::npos) {
+      if (!meanings_[k] && row.text[k]) {
         unusedWithText_[k] = true;
       }
     }
@@ -524,41 +657,170 @@ class RowReader {
   std::vector<bool> unusedWithText_;
 };
 
-std::u32string DecodeCsvText(std::string_view bytes) {
-  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-  return TextDecoder().Decode(bytes, kUtf8).value();  // UTF-8 is always known
-}
-
 std::string HeaderMessage() {
   return "keine bekannte Spalte in der Kopfzeile; erwartet sind Name, Vorname, Strasse, PLZ/Ort, "
          "Telefon oder die Spalten eines Exports von Outlook, Google Kontakte oder Thunderbird, "
          "getrennt durch Komma, Semikolon oder Tabulator";
 }
 
-bool IsEmpty(const std::u32string& field) {
-  return field.empty();
-}
-
 // Excel's own convention: a first line "sep=;" names the separator, and the header follows.
 // Spreadsheets that save such a file again may repeat the separator after it.
 struct SeparatorLine {
-  char32_t separator;
-  std::size_t headerStart;
+  char separator;
+  std::size_t length;  // with its line end
 };
 
-std::optional<SeparatorLine> ReadSeparatorLine(std::u32string_view text) {
-  if (text.size() < 5 || Normalized(text.substr(0, 3)) != U"sep" || text[3] != U'=' ||
-      text[4] == U'\r' || text[4] == U'\n' || text[4] == U'"') {
+// `whole` tells whether the bytes are the whole file or only its start.
+std::optional<SeparatorLine> ReadSeparatorLine(std::string_view bytes, bool whole) {
+  if (bytes.size() < 5 || AsciiUpper(bytes.substr(0, 4)) != "SEP=" ||
+      static_cast<unsigned char>(bytes[4]) >= 0x80 || bytes[4] == '\r' || bytes[4] == '\n' ||
+      bytes[4] == '"') {
     return std::nullopt;
   }
-  const char32_t separator = text[4];
+  const char separator = bytes[4];
   std::size_t end = 5;
-  while (end < text.size() && text[end] == separator) ++end;
-  if (end < text.size() && text[end] != U'\r' && text[end] != U'\n') return std::nullopt;
-  if (end < text.size() && text[end] == U'\r') ++end;
-  if (end < text.size() && text[end] == U'\n') ++end;
+  while (end < bytes.size() && bytes[end] == separator) ++end;
+  if (end == bytes.size() && !whole) return std::nullopt;
+  if (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') return std::nullopt;
+  if (end < bytes.size() && bytes[end] == '\r') ++end;
+  if (end < bytes.size() && bytes[end] == '\n') ++end;
   return SeparatorLine{separator, end};
 }
+
+// How much of the start of a file (after a conversion from UTF-16) decides its character set
+// and its separator. That is sound because both show there: the header, which decides the
+// separator, is the first line or the second after "sep=", and no program writes one of
+// 64 KiB; a file in windows-1252 has an umlaut or a sign that is no valid UTF-8 in its first
+// rows. A file whose start is plain ASCII is taken for UTF-8, and a later row that is no valid
+// UTF-8 is read as windows-1252 (DecodeRow), so a late guess against the file loses nothing.
+constexpr std::size_t kDecidingBytes = 64 * 1024;
+
+// The start of a file is UTF-8 where it is valid UTF-8; where it is only the start, a
+// character may be cut at its end.
+bool IsUtf8(std::string_view bytes, bool whole) {
+  return utf8::DecodeStrict(whole ? bytes : WithoutCutCharacter(bytes)).has_value();
+}
+
+// CSV read and converted row by row: whatever the file's size, it takes the memory of its
+// first 64 KiB and of one row, its fields cut after kFieldBytes.
+class CsvImport : public ImportStream {
+ public:
+  explicit CsvImport(ImportEvents events) : events_(std::move(events)) {}
+
+  bool Feed(std::string_view bytes) override {
+    empty_ = empty_ && bytes.empty();
+    if (utf16_) {
+      TakeText(utf16_->Feed(bytes), false);
+    } else {
+      raw_ += bytes;
+      if (raw_.size() >= Utf16Stream::kDecidingBytes) DecideUtf16();
+    }
+    return !error_;
+  }
+
+  std::optional<InputError> Finish() override {
+    if (empty_) return InputError{1, "die Datei ist leer; " + HeaderMessage()};
+    if (!utf16_) DecideUtf16();
+    TakeText(utf16_->Finish(), true);
+    if (error_) return error_;
+    parser_->Finish();
+    if (auto unused = rows_->UnusedColumns()) events_.notice(*unused);
+    return std::nullopt;
+  }
+
+ private:
+  void DecideUtf16() {
+    utf16_.emplace(raw_);
+    TakeText(utf16_->Feed(std::exchange(raw_, {})), false);
+  }
+
+  // Text in UTF-8 or an 8-bit character set: its start is kept until it decides.
+  void TakeText(std::string_view text, bool atEnd) {
+    if (error_) return;
+    if (parser_) return parser_->Feed(text);
+    start_ += text;
+    if (start_.size() <= kDecidingBytes && !atEnd) return;
+    const bool whole = start_.size() <= kDecidingBytes;
+    const std::size_t headerStart =
+        Decide(std::string_view(start_).substr(0, kDecidingBytes), whole);
+    if (parser_) parser_->Feed(std::string_view(start_).substr(headerStart));
+    std::string().swap(start_);
+  }
+
+  // Decides the character set and the separator, and where the header begins.
+  std::size_t Decide(std::string_view start, bool whole) {
+    const std::size_t at = start.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    charset_ = IsUtf8(start.substr(at), whole) ? Charset::kUtf8 : Charset::kWindows1252;
+    // The separator is the one the file declares, else the one with which the header names
+    // the most known columns.
+    const std::optional<SeparatorLine> declared = ReadSeparatorLine(start.substr(at), whole);
+    const int headerLine = declared ? 2 : 1;
+    const std::size_t headerStart = at + (declared ? declared->length : 0);
+    int mostKnown = 0;
+    char separator = ',';
+    for (const char candidate : declared ? std::string(1, declared->separator) : ",;\t") {
+      std::optional<Row> header =
+          ReadHeader(start.substr(headerStart), candidate, headerLine, whole);
+      if (!header || header->problem) continue;
+      auto meanings = MeaningsOf(*header);
+      const int known = KnownCount(meanings);
+      if (known <= mostKnown) continue;
+      mostKnown = known;
+      separator = candidate;
+      rows_.emplace(*std::move(header), std::move(meanings));
+    }
+    if (!rows_) {
+      error_ = InputError{headerLine, HeaderMessage()};
+      return headerStart;
+    }
+    parser_.emplace(separator, headerLine, rows_->Width(),
+                    [this](RawRow raw) { TakeRow(std::move(raw)); });
+    return headerStart;
+  }
+
+  std::optional<Row> ReadHeader(std::string_view bytes, char separator, int line, bool whole) {
+    std::optional<Row> header;
+    CsvRowParser parser(separator, line, kMaxColumns, [&](RawRow raw) {
+      if (!header) header = DecodeRow(std::move(raw), charset_, decoder_);
+    });
+    const std::size_t end = bytes.find_first_of("\r\n");
+    // A quoted header field may hold a line break; a row is read to its end all the same.
+    parser.Feed(bytes.substr(0, end == std::string_view::npos ? bytes.size() : end + 1));
+    if (!header) parser.Feed(bytes.substr(end == std::string_view::npos ? bytes.size() : end + 1));
+    if (!header && whole) parser.Finish();
+    return header;
+  }
+
+  // The parser's first row is the header, already read.
+  void TakeRow(RawRow raw) {
+    if (!headerPassed_) {
+      headerPassed_ = true;
+      return;
+    }
+    Row row = DecodeRow(std::move(raw), charset_, decoder_);
+    if (row.problem) return events_.skipped(InputError{row.line, *row.problem});
+    if (row.count == 1 && row.fields.size() == 1 && row.fields[0].empty()) return;  // empty line
+    if (row.count > rows_->Width() && row.textBeyond) {
+      return events_.skipped(
+          InputError{row.line, std::to_string(row.count) + " Felder, die Kopfzeile hat " +
+                                   std::to_string(rows_->Width()) + "; übersprungen"});
+    }
+    rows_->NoteUnusedText(row);
+    events_.address(rows_->Read(std::move(row)));
+  }
+
+  ImportEvents events_;
+  TextDecoder decoder_;
+  bool empty_ = true;
+  std::string raw_;  // the first bytes, until they decide whether the file is UTF-16
+  std::optional<Utf16Stream> utf16_;
+  std::string start_;  // the start of the text, until it decides the rest
+  Charset charset_ = Charset::kUtf8;
+  std::optional<RowReader> rows_;
+  std::optional<CsvRowParser> parser_;
+  bool headerPassed_ = false;
+  std::optional<InputError> error_;
+};
 
 }  // namespace
 
@@ -585,53 +847,19 @@ std::vector<std::string> FormulaWarnings(const AddressTable& table) {
   return SpreadsheetWarnings(table, CellChanges::kFormulasOnly);
 }
 
+std::unique_ptr<ImportStream> CsvStream(ImportEvents events) {
+  return std::make_unique<CsvImport>(std::move(events));
+}
+
 ParsedInput ParseCsv(std::string_view bytes) {
   ParsedInput result;
-  if (bytes.empty()) {
-    result.error = InputError{1, "die Datei ist leer; " + HeaderMessage()};
-    return result;
-  }
-  const std::u32string text = DecodeCsvText(Utf16ToUtf8(std::string(bytes)));
-  // The separator is the one the file declares, else the one with which the header names the
-  // most known columns.
-  const std::optional<SeparatorLine> declared = ReadSeparatorLine(text);
-  const int headerLine = declared ? 2 : 1;
-  std::optional<CsvReader> reader;
-  std::optional<RowReader> rows;
-  int mostKnown = 0;
-  const auto separators = declared ? std::u32string(1, declared->separator) : U",;\t";
-  for (const char32_t separator : separators) {
-    CsvReader candidate(text, separator, declared ? declared->headerStart : 0, headerLine);
-    Row header = candidate.ReadRow();
-    auto meanings = MeaningsOf(header);
-    const int known = KnownCount(meanings);
-    if (header.problem || known <= mostKnown) continue;
-    mostKnown = known;
-    reader = candidate;
-    rows.emplace(std::move(header), std::move(meanings));
-  }
-  if (!reader) {
-    result.error = InputError{headerLine, HeaderMessage()};
-    return result;
-  }
-  while (!reader->AtEnd()) {
-    Row row = reader->ReadRow();
-    if (row.problem) {
-      result.skipped.push_back(InputError{row.line, *row.problem});
-      continue;
-    }
-    if (row.fields.size() == 1 && row.fields[0].empty()) continue;  // an empty line
-    if (row.fields.size() > rows->Width() &&
-        !std::all_of(row.fields.begin() + rows->Width(), row.fields.end(), IsEmpty)) {
-      result.skipped.push_back(
-          InputError{row.line, std::to_string(row.fields.size()) + " Felder, die Kopfzeile hat " +
-                                   std::to_string(rows->Width()) + "; übersprungen"});
-      continue;
-    }
-    rows->NoteUnusedText(row);
-    result.addresses.push_back(rows->Read(std::move(row)));
-  }
-  if (auto unused = rows->UnusedColumns()) result.notices.push_back(*std::move(unused));
+  CsvImport import(ImportEvents{
+      [&](ImportedAddress address) { result.addresses.push_back(std::move(address)); },
+      [&](const InputError& skipped) { result.skipped.push_back(skipped); },
+      [&](const InputError& notice) { result.notices.push_back(notice); },
+  });
+  import.Feed(bytes);
+  result.error = import.Finish();
   return result;
 }
 

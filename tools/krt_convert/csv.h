@@ -29,9 +29,11 @@ std::vector<std::string> FormulaWarnings(const AddressTable& table);
 // exports of Outlook and Thunderbird (German or English) and Google Contacts; unknown columns
 // that hold data are named in a notice. The separator is the one a first line "sep=;"
 // declares, else the one (comma, semicolon or tab) that gives the most known columns. UTF-8
-// with or without a byte-order mark, or UTF-16; a file that is not valid UTF-8 is read as
-// windows-1252. Empty lines are skipped; a row may leave out fields at its end; a row that
-// cannot be read is skipped and named.
+// with or without a byte-order mark, or UTF-16; a file whose start is not valid UTF-8 is read
+// as windows-1252, and so is any later row that is not. The start of the file (64 KiB)
+// decides; the rows are read one by one, each field cut after 1024 bytes (CsvStream in
+// import_stream.h reads the same piece by piece). Empty lines are skipped; a row may leave out
+// fields at its end; a row that cannot be read is skipped and named.
 ParsedInput ParseCsv(std::string_view bytes);
 
 }  // namespace krt::convert

@@ -1,8 +1,8 @@
 #include "krt_convert/import_stream.h"
 
+#include <optional>
 #include <utility>
 
-#include "krt_convert/csv.h"
 #include "krt_convert/phone_book.h"
 #include "krt_convert/unicode_text.h"
 #include "krt_convert/vcard.h"
@@ -16,31 +16,6 @@ void Hand(ParsedInput parsed, const ImportEvents& events) {
   for (const auto& skipped : parsed.skipped) events.skipped(skipped);
   for (const auto& notice : parsed.notices) events.notice(notice);
 }
-
-// The whole input at once, for what can only be read whole.
-class WholeStream : public ImportStream {
- public:
-  WholeStream(ImportEvents events, std::function<ParsedInput(std::string_view)> parse)
-      : events_(std::move(events)), parse_(std::move(parse)) {}
-
-  bool Feed(std::string_view bytes) override {
-    bytes_ += bytes;
-    return true;
-  }
-
-  std::optional<InputError> Finish() override {
-    ParsedInput parsed = parse_(bytes_);
-    bytes_.clear();
-    if (parsed.error) return parsed.error;
-    Hand(std::move(parsed), events_);
-    return std::nullopt;
-  }
-
- private:
-  ImportEvents events_;
-  std::function<ParsedInput(std::string_view)> parse_;
-  std::string bytes_;
-};
 
 // The text of a line without blanks and tabs around it, in capitals, if it begins with BEGIN:
 // or is END:VCARD.
@@ -58,16 +33,21 @@ class CardStream : public ImportStream {
   explicit CardStream(ImportEvents events) : events_(std::move(events)) {}
 
   bool Feed(std::string_view bytes) override {
-    piece_ += bytes;
-    if (!decided_ && piece_.size() >= kSniffed) Decide();
-    if (decided_ && !whole_) CutFinishedCards(false);
+    if (text_) {
+      piece_ += text_->Feed(bytes);
+      CutFinishedCards(false);
+    } else {
+      piece_ += bytes;
+      if (piece_.size() >= Utf16Stream::kDecidingBytes) Decide();
+    }
     return true;
   }
 
   std::optional<InputError> Finish() override {
-    if (!decided_) Decide();
-    if (!whole_) CutFinishedCards(true);
-    ParsedInput parsed = ParseVcard(piece_, pieceLine_);
+    if (!text_) Decide();
+    piece_ += text_->Finish();
+    CutFinishedCards(true);
+    ParsedInput parsed = ParseVcardPiece(piece_, pieceLine_);
     piece_.clear();
     if (parsed.error) {
       // No card anywhere: the input is no vCard file. After cards, the rest is left out.
@@ -80,14 +60,14 @@ class CardStream : public ImportStream {
   }
 
  private:
-  // UTF-16, with or without its mark, shows itself in its first bytes by zero bytes.
-  static constexpr std::size_t kSniffed = 512;
-
+  // UTF-16, with or without its mark, shows itself in its first bytes; it is cut into cards
+  // as the UTF-8 it becomes, which is what the whole-file reader reads. The pieces are read
+  // as they are: converted again, a piece holding many U+0000 could pass for UTF-16.
   void Decide() {
-    const std::string_view start = std::string_view(piece_).substr(0, kSniffed);
-    whole_ = start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF") ||
-             start.find('\0') != std::string_view::npos;
-    decided_ = true;
+    text_.emplace(piece_);
+    piece_ = text_->Feed(std::exchange(piece_, {}));
+    if (piece_.starts_with("\xEF\xBB\xBF")) piece_.erase(0, 3);
+    CutFinishedCards(false);
   }
 
   // Reads every piece that ends before a BEGIN:VCARD outside a card; at the input's end also a
@@ -134,7 +114,8 @@ class CardStream : public ImportStream {
   void ReadPiece(std::size_t from, std::size_t to) {
     // The lines of the piece but the BEGIN:VCARD that starts the next one.
     const int lines = linesInPiece_;
-    ParsedInput parsed = ParseVcard(std::string_view(piece_).substr(from, to - from), pieceLine_);
+    ParsedInput parsed =
+        ParseVcardPiece(std::string_view(piece_).substr(from, to - from), pieceLine_);
     if (parsed.error) {
       events_.skipped(*parsed.error);
     } else {
@@ -153,10 +134,9 @@ class CardStream : public ImportStream {
   int linesInPiece_ = 0;     // whole lines scanned in the piece
   int depth_ = 0;
   bool cardInPiece_ = false;
-  bool afterSoftBreak_ = false;  // the line before ends in '='
-  bool sawCard_ = false;         // a piece before the last one was read as vCards
-  bool decided_ = false;
-  bool whole_ = false;
+  bool afterSoftBreak_ = false;      // the line before ends in '='
+  bool sawCard_ = false;             // a piece before the last one was read as vCards
+  std::optional<Utf16Stream> text_;  // once the first bytes decided whether they are UTF-16
 };
 
 class ContactStream : public ImportStream {
@@ -176,11 +156,6 @@ class ContactStream : public ImportStream {
 
 std::unique_ptr<ImportStream> VcardStream(ImportEvents events) {
   return std::make_unique<CardStream>(std::move(events));
-}
-
-std::unique_ptr<ImportStream> CsvStream(ImportEvents events) {
-  return std::make_unique<WholeStream>(std::move(events),
-                                       [](std::string_view bytes) { return ParseCsv(bytes); });
 }
 
 std::unique_ptr<ImportStream> PhoneBookStream(ImportEvents events) {

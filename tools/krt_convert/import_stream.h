@@ -29,10 +29,10 @@ class ImportStream {
 };
 
 // vCards, cut into pieces before each BEGIN:VCARD outside a card, and each piece read as the
-// whole-file reader reads it, with its lines numbered as in the file. UTF-16, which the cut
-// cannot see, is read whole.
+// whole-file reader reads it, with its lines numbered as in the file. UTF-16 is cut as the
+// UTF-8 it becomes.
 std::unique_ptr<ImportStream> VcardStream(ImportEvents events);
-// CSV, read whole: its character set and separator are decided over the whole file.
+// CSV, row by row: its character set and separator are decided from its start (csv.h).
 std::unique_ptr<ImportStream> CsvStream(ImportEvents events);
 // The router's phone book, contact by contact.
 std::unique_ptr<ImportStream> PhoneBookStream(ImportEvents events);

@@ -83,11 +83,19 @@ class Converter {
   // goes on after them. Each text begins in the character set's initial state, whatever the
   // text before it left.
   std::string ToUtf8(std::string_view bytes, std::size_t unit) {
+    ::iconv(handle_, nullptr, nullptr, nullptr, nullptr);
     std::string out;
+    ConvertSome(bytes, unit, true, out);
+    return out;
+  }
+
+  // Converts the bytes onto `out` as ToUtf8 does, in the state the bytes before left; unless
+  // `atEnd`, a character the bytes only begin is left unconverted. Returns how many bytes were
+  // taken.
+  std::size_t ConvertSome(std::string_view bytes, std::size_t unit, bool atEnd, std::string& out) {
     char* in = const_cast<char*>(bytes.data());  // iconv's signature; it does not write there
     std::size_t inLeft = bytes.size();
     std::array<char, 4096> buffer;
-    ::iconv(handle_, nullptr, nullptr, nullptr, nullptr);
     while (true) {
       char* to = buffer.data();
       std::size_t toLeft = buffer.size();
@@ -95,7 +103,8 @@ class Converter {
       const int error = done == static_cast<std::size_t>(-1) ? errno : 0;
       out.append(buffer.data(), buffer.size() - toLeft);
       if (error == E2BIG) continue;
-      if (error == 0 || inLeft == 0) return out;
+      if (error == 0 || inLeft == 0) return bytes.size() - inLeft;
+      if (error == EINVAL && !atEnd) return bytes.size() - inLeft;
       out += kReplacement;
       const std::size_t skip = std::min(unit, inLeft);
       in += skip;
@@ -107,16 +116,6 @@ class Converter {
  private:
   iconv_t handle_;
 };
-
-namespace {
-
-std::string Convert(std::string_view bytes, const std::string& charset, std::size_t unit) {
-  Converter converter(charset);
-  if (!converter.Valid()) return std::string(kReplacement);
-  return converter.ToUtf8(bytes, unit);
-}
-
-}  // namespace
 
 std::string AsciiUpper(std::string_view text) {
   std::string out(text);
@@ -154,14 +153,45 @@ std::optional<std::u32string> TextDecoder::Decode(std::string_view bytes,
 }
 
 std::string Utf16ToUtf8(std::string bytes) {
-  if (bytes.starts_with("\xFF\xFE"))
-    return Convert(std::string_view(bytes).substr(2), "UTF-16LE", 2);
-  if (bytes.starts_with("\xFE\xFF"))
-    return Convert(std::string_view(bytes).substr(2), "UTF-16BE", 2);
-  if (const auto order = Utf16WithoutMark(bytes)) {
-    return Convert(bytes, *order == ByteOrder::kLittleEndian ? "UTF-16LE" : "UTF-16BE", 2);
+  Utf16Stream stream(bytes);
+  if (!stream.IsUtf16()) return bytes;
+  std::string text = stream.Feed(bytes);
+  return text + stream.Finish();
+}
+
+Utf16Stream::Utf16Stream(std::string_view firstBytes) {
+  firstBytes = firstBytes.substr(0, kDecidingBytes);
+  const char* charset = nullptr;
+  if (firstBytes.starts_with("\xFF\xFE") || firstBytes.starts_with("\xFE\xFF")) {
+    charset = firstBytes[0] == '\xFF' ? "UTF-16LE" : "UTF-16BE";
+    markLeft_ = 2;
+  } else if (const auto order = Utf16WithoutMark(firstBytes)) {
+    charset = *order == ByteOrder::kLittleEndian ? "UTF-16LE" : "UTF-16BE";
   }
-  return bytes;
+  if (charset != nullptr) converter_ = std::make_unique<Converter>(charset);
+  if (converter_ && !converter_->Valid()) converter_.reset();  // an iconv without UTF-16
+}
+
+Utf16Stream::Utf16Stream(Utf16Stream&&) noexcept = default;
+Utf16Stream& Utf16Stream::operator=(Utf16Stream&&) noexcept = default;
+Utf16Stream::~Utf16Stream() = default;
+
+std::string Utf16Stream::Feed(std::string_view bytes) {
+  if (!IsUtf16()) return std::string(bytes);
+  const std::size_t dropped = std::min(markLeft_, bytes.size());
+  markLeft_ -= dropped;
+  pending_ += bytes.substr(dropped);
+  return Convert(false);
+}
+
+std::string Utf16Stream::Finish() {
+  return IsUtf16() ? Convert(true) : std::string();
+}
+
+std::string Utf16Stream::Convert(bool atEnd) {
+  std::string out;
+  pending_.erase(0, converter_->ConvertSome(pending_, 2, atEnd, out));
+  return out;
 }
 
 std::string DecodeQuotedPrintable(std::string_view text) {

@@ -53,6 +53,33 @@ class TextDecoder {
 // have a zero byte in the same place; any other bytes are left as they are.
 std::string Utf16ToUtf8(std::string bytes);
 
+// Utf16ToUtf8 piece by piece: the same UTF-8 wherever the input is cut, since a character cut
+// between two pieces waits for the next one. Whether the input is UTF-16 is decided from its
+// first bytes (the 512 that Utf16ToUtf8 looks at, or all of a shorter input); an input that is
+// not goes through as it is.
+class Utf16Stream {
+ public:
+  static constexpr std::size_t kDecidingBytes = 512;
+
+  explicit Utf16Stream(std::string_view firstBytes);
+  Utf16Stream(Utf16Stream&&) noexcept;
+  Utf16Stream& operator=(Utf16Stream&&) noexcept;
+  ~Utf16Stream();
+
+  bool IsUtf16() const { return converter_ != nullptr; }
+  // The next bytes of the input, from its very first (a byte-order mark is dropped).
+  std::string Feed(std::string_view bytes);
+  // The input ends: what a character it only began becomes.
+  std::string Finish();
+
+ private:
+  std::string Convert(bool atEnd);
+
+  std::unique_ptr<Converter> converter_;  // none when the input is not UTF-16
+  std::size_t markLeft_ = 0;              // bytes of the byte-order mark still to drop
+  std::string pending_;                   // the start of a character cut at a piece's end
+};
+
 // "=XX" becomes the byte XX; an '=' at a line end is a soft line break and disappears; any other
 // '=' is kept as it is, as mail clients do with broken input.
 std::string DecodeQuotedPrintable(std::string_view text);

@@ -587,11 +587,19 @@ VcardExport ExportVcard(const AddressTable& table, std::string_view source) {
   return result;
 }
 
+namespace {
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+}  // namespace
+
 ParsedInput ParseVcard(std::string_view input, int firstLine) {
   const std::string utf8 = Utf16ToUtf8(std::string(input));
   std::string_view bytes = utf8;
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  return VcardReader(bytes, firstLine).Read();
+  if (bytes.starts_with(kUtf8Mark)) bytes.remove_prefix(kUtf8Mark.size());
+  return ParseVcardPiece(bytes, firstLine);
+}
+
+ParsedInput ParseVcardPiece(std::string_view text, int firstLine) {
+  return VcardReader(text, firstLine).Read();
 }
 
 }  // namespace krt::convert

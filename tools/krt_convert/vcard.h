@@ -32,6 +32,10 @@ VcardExport ExportVcard(const AddressTable& table, std::string_view source);
 // input.
 ParsedInput ParseVcard(std::string_view bytes, int firstLine = 1);
 
+// A piece of a vCard file as ParseVcard reads it within the whole file: the file's UTF-16
+// already converted and its byte-order mark dropped, so the piece is read as it is.
+ParsedInput ParseVcardPiece(std::string_view text, int firstLine);
+
 // The leading 4- or 5-digit postcode of a "PLZ/Ort" text (after any blanks) and the rest after
 // the blank that follows it; no postcode, and the whole text as the town, when there is no
 // such split.
