@@ -306,8 +306,12 @@ class ConvertTest(unittest.TestCase):
         def limit_memory():
             resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
 
+        # AddressSanitizer reserves terabytes of address space for its shadow memory, so a
+        # sanitized build runs the export without the limit and checks only what it writes.
+        sanitized = os.environ.get("KRT_SANITIZED") == "1"
         r = subprocess.run([TOOL, "export", "--to", "csv", "LOCH.KRT", "-o", "loch.csv"], cwd=d,
-                           capture_output=True, timeout=PATIENCE, preexec_fn=limit_memory)
+                           capture_output=True, timeout=PATIENCE,
+                           preexec_fn=None if sanitized else limit_memory)
         self.check("exported under a 1 GB limit", r.returncode == 0, r)
         rows = read_file(os.path.join(d, "loch.csv")).split(b"\r\n")
         # The hole reads as the program's own reader reads it: one more address, of NUL bytes.
