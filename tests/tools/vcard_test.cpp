@@ -40,7 +40,7 @@ std::string Card(std::string_view lines) {
   return "BEGIN:VCARD\nVERSION:3.0\n" + std::string(lines) + "END:VCARD\n";
 }
 
-// vCard 2.1 from an older mail client: Latin-1 in quoted-printable, a soft line break, an
+// A vCard 2.1 with Latin-1 in quoted-printable, a soft line break, an
 // encoded CR LF in the street, TYPE values without "TYPE=".
 constexpr std::string_view kCard21 =
     "BEGIN:VCARD\r\n"
@@ -210,8 +210,7 @@ void ExpectImports(const std::vector<OldCardCase>& cases) {
   }
 }
 
-// Cards as old and odd programs wrote them: Netscape 4's blanks after BEGIN and END, UTF-16
-// without a byte-order mark.
+// Cards with blanks after the values of BEGIN and END, and UTF-16 without a byte-order mark.
 TEST(VcardImportTest, OldCardsAndCharacterSets) {
   const std::string netscape =
       "begin:vcard \r\nn:Meier;Anna\r\ntel;home:0711 1\r\nversion:2.1\r\nend:vcard \r\n";

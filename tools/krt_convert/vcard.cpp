@@ -240,7 +240,7 @@ std::optional<Property> ParseProperty(std::string_view line) {
   return property;
 }
 
-// Values that old programs write with blanks around them ("begin:vcard ", as Netscape 4 did).
+// A value with blanks around it ("begin:vcard ") is the value without them.
 std::string TrimmedValue(std::string_view value) {
   const auto first = value.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
