@@ -5,10 +5,29 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace krt {
 
 inline constexpr const char* kUsage = "Aufruf: krt [--help | --version]\n";
+
+// The text --help shows after the usage line. Only where the program draws (`startsIn`: "im
+// Terminal", "in der Konsole") and where the manual is (`manual`) differ between systems.
+inline std::string HelpText(std::string_view startsIn, std::string_view manual) {
+  return "K.R.T., die Adressverwaltung: bis zu 400 Adressen, gespeichert als NAME.KRT im\n"
+         "aktuellen Verzeichnis. Ohne Argumente startet das Programm " +
+         std::string(startsIn) +
+         " (80x25);\n"
+         "alles Weitere geschieht im Dialog.\n"
+         "\n"
+         "  --help     diese Hilfe zeigen\n"
+         "  --version  die Version zeigen\n"
+         "\n"
+         "Drucker: KRT_LPT1 bis KRT_LPT3, KRT_COM1 bis KRT_COM4 (Pfad oder |Befehl).\n"
+         "Mehr " +
+         std::string(manual) + ".\n";
+}
 
 // The answer to the command line when it asks for something other than the address book: the
 // exit status after --help, --version or a wrong argument; nothing when the program shall start.

@@ -19,17 +19,6 @@
 
 namespace {
 
-constexpr const char* kHelp =
-    "K.R.T., die Adressverwaltung: bis zu 400 Adressen, gespeichert als NAME.KRT im\n"
-    "aktuellen Verzeichnis. Ohne Argumente startet das Programm im Terminal (80x25);\n"
-    "alles Weitere geschieht im Dialog.\n"
-    "\n"
-    "  --help     diese Hilfe zeigen\n"
-    "  --version  die Version zeigen\n"
-    "\n"
-    "Drucker: KRT_LPT1 bis KRT_LPT3, KRT_COM1 bis KRT_COM4 (Pfad oder |Befehl).\n"
-    "Mehr in \"man krt\".\n";
-
 // Ends the process by the signal, as if the program had never caught it: the status its parent
 // sees is the signal's (128 + N in a shell).
 [[noreturn]] void EndBySignal(int signalNumber) {
@@ -88,7 +77,8 @@ int main(int argc, char** argv) {
   const auto print = [](bool toStdout, const char* text) {
     std::fputs(text, toStdout ? stdout : stderr);
   };
-  if (const auto status = krt::AnswerCommandLine(argc, argv, kHelp, print)) return *status;
+  const std::string help = krt::HelpText("im Terminal", "in \"man krt\"");
+  if (const auto status = krt::AnswerCommandLine(argc, argv, help.c_str(), print)) return *status;
   try {
     return RunAddressBook();
   } catch (const std::exception& error) {

@@ -19,17 +19,6 @@
 
 namespace {
 
-constexpr const char* kHelp =
-    "K.R.T., die Adressverwaltung: bis zu 400 Adressen, gespeichert als NAME.KRT im\n"
-    "aktuellen Verzeichnis. Ohne Argumente startet das Programm in der Konsole (80x25);\n"
-    "alles Weitere geschieht im Dialog.\n"
-    "\n"
-    "  --help     diese Hilfe zeigen\n"
-    "  --version  die Version zeigen\n"
-    "\n"
-    "Drucker: KRT_LPT1 bis KRT_LPT3, KRT_COM1 bis KRT_COM4 (Pfad oder |Befehl).\n"
-    "Mehr im Handbuch KRT.TXT.\n";
-
 // The exit status of a console program ended by Ctrl-C or Ctrl-Break.
 constexpr UINT kEndedByControlC = 0xC000013A;
 
@@ -91,7 +80,8 @@ int RunAddressBook() {
 
 int main(int argc, char** argv) {
   const auto print = [](bool toStdout, const char* text) { Print(toStdout, text); };
-  if (const auto status = krt::AnswerCommandLine(argc, argv, kHelp, print)) return *status;
+  const std::string help = krt::HelpText("in der Konsole", "im Handbuch KRT.TXT");
+  if (const auto status = krt::AnswerCommandLine(argc, argv, help.c_str(), print)) return *status;
   try {
     return RunAddressBook();
   } catch (const std::exception& error) {
