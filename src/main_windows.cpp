@@ -13,6 +13,7 @@
 #include "files/rescue.h"
 #include "shell/main_menu.h"
 #include "windows/console_endings.h"
+#include "windows/standard_handles.h"
 #include "windows/windows_console.h"
 #include "windows/windows_file_system.h"
 #include "windows/windows_printer_ports.h"
@@ -22,22 +23,8 @@ namespace {
 // The exit status of a console program ended by Ctrl-C or Ctrl-Break.
 constexpr UINT kEndedByControlC = 0xC000013A;
 
-// Writes UTF-8 text: to a console as its characters, whatever its code page; to a file or pipe
-// as the UTF-8 bytes.
 void Print(bool toStdout, std::string_view utf8) {
-  const HANDLE out = GetStdHandle(toStdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  DWORD mode = 0;
-  DWORD written = 0;
-  if (!GetConsoleMode(out, &mode)) {
-    WriteFile(out, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
-    return;
-  }
-  const int size = static_cast<int>(utf8.size());
-  std::wstring wide(
-      static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)),
-      L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
-  WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  krt::WriteUtf8(GetStdHandle(toStdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE), utf8);
 }
 
 // Says on stderr, once the console is the user's again, what was rescued.

@@ -41,6 +41,11 @@ struct IoStatus {
   bool Ok() const { return code == 0; }
 };
 
+// How a save treats a file at its name. kReplace: it is replaced (and kept as a backup).
+// kCreateOnly: the name must be free; an entry there, also one that appears while saving, fails
+// the save with kFileExists at the step kNameTaken.
+enum class SaveMode { kReplace, kCreateOnly };
+
 // Failure codes. The numbers are fixed: a message shows the number of a failure that
 // failure_reasons.h has no words for.
 constexpr int kFileNotFound = 2;

@@ -11,10 +11,6 @@
 
 namespace krt {
 
-// kReplace: a file at the name is replaced. kCreateOnly: the name must be free; an entry there,
-// also one that appears while saving, fails the save with kFileExists at the step kNameTaken.
-enum class SaveMode { kReplace, kCreateOnly };
-
 // Saves `bytes` as the file `path` and keeps the file it replaces as `backup`. A symlink at
 // `path` stays and its target gets the bytes, the backup (of `backup`'s name) lying beside the
 // target; another user's link in a shared directory (sticky, writable by all) is not followed

@@ -7,20 +7,14 @@
 
 #include "text/cp437.h"
 #include "windows/unique_handle.h"
+#include "windows/windows_file_io.h"
 #include "windows/windows_names.h"
 
 namespace krt {
 
 namespace {
 
-constexpr DWORD kReadChunk = 64 * 1024;
-constexpr int kTemporaryAttempts = 100;
 constexpr std::string_view kAddressExtension = ".KRT";
-
-IoStatus Failure(DWORD error, int fallback, IoStep step, const std::string& what) {
-  return IoStatus{CodeForWindowsError(error, fallback), what + ": " + WindowsErrorText(error),
-                  step};
-}
 
 IoStatus NotAFileName(const std::string& name) {
   return IoStatus{kInvalidName, "kein gültiger Dateiname: " + WideToUtf8(Cp437ToWide(name)),
@@ -57,32 +51,6 @@ class FindHandle {
  private:
   HANDLE handle_;
 };
-
-IoStatus WriteAll(HANDLE file, std::string_view bytes, const std::string& what) {
-  while (!bytes.empty()) {
-    const DWORD portion = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), portion, &written, nullptr) || written == 0) {
-      return Failure(GetLastError(), kWriteFault, IoStep::kWrite, "cannot write " + what);
-    }
-    bytes.remove_prefix(written);
-  }
-  return {};
-}
-
-// Reads the open file from where it stands to its end, handing each chunk to `consume`.
-IoStatus ReadChunks(HANDLE file, const std::function<bool(std::string_view chunk)>& consume,
-                    const std::string& shown) {
-  std::string chunk(kReadChunk, '\0');
-  for (;;) {
-    DWORD count = 0;
-    if (!::ReadFile(file, chunk.data(), kReadChunk, &count, nullptr)) {
-      return Failure(GetLastError(), kReadFailed, IoStep::kRead, "cannot read " + shown);
-    }
-    if (count == 0) return {};
-    if (!consume(std::string_view(chunk.data(), count))) return {};
-  }
-}
 
 // Windows counts file times in 100 nanoseconds since 1601; a stamp in nanoseconds since 1970.
 std::int64_t NanosecondsSince1970(FILETIME time) {
@@ -129,43 +97,6 @@ std::vector<std::wstring> RescuePlacesFromEnvironment() {
   return places;
 }
 
-// Removes the open file it was opened to write, by its handle: the name may no longer be its
-// own, and by name another file could go.
-void DeleteByHandle(HANDLE file) {
-  FILE_DISPOSITION_INFO disposition{};
-  disposition.DeleteFile = TRUE;
-  SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
-}
-
-// Writes a new file at `path`: CREATE_NEW never replaces an entry, and with
-// FILE_FLAG_OPEN_REPARSE_POINT a link at the name is the entry itself, never followed. No other
-// program may open it while it is written; a file that could not be written whole is removed.
-IoStatus WriteNewFile(const std::wstring& path, std::string_view bytes) {
-  const std::string shown = WideToUtf8(path);
-  UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!file.Valid()) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
-      return IoStatus{kFileExists, shown + " exists already", IoStep::kNameTaken};
-    }
-    return Failure(error, kWriteFault, IoStep::kCreate, "cannot create " + shown);
-  }
-  IoStatus status = WriteAll(file.Get(), bytes, shown);
-  if (status.Ok() && !FlushFileBuffers(file.Get())) {
-    status = Failure(GetLastError(), kWriteFault, IoStep::kFlush, "cannot flush " + shown);
-  }
-  if (!status.Ok()) {
-    DeleteByHandle(file.Get());
-    return status;
-  }
-  if (!file.Close()) {
-    status = Failure(GetLastError(), kWriteFault, IoStep::kFlush, "cannot close " + shown);
-    DeleteFileW(path.c_str());
-  }
-  return status;
-}
-
 }  // namespace
 
 WindowsFileSystem::WindowsFileSystem() : otherRescuePlaces_(RescuePlacesFromEnvironment()) {}
@@ -208,7 +139,8 @@ IoStatus WindowsFileSystem::OpenToRead(const std::string& name, UniqueHandle& fi
   file = UniqueHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.Valid()) {
-    return Failure(GetLastError(), kFileNotFound, IoStep::kOpen, "cannot open " + WideToUtf8(path));
+    return WindowsFailure(GetLastError(), kFileNotFound, IoStep::kOpen,
+                          "cannot open " + WideToUtf8(path));
   }
   return {};
 }
@@ -227,81 +159,14 @@ bool WindowsFileSystem::Exists(const std::string& name) {
   return GetFileAttributesW(PathOf(Cp437ToWide(name)).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-IoStatus WindowsFileSystem::WriteTemporary(std::string_view bytes, std::wstring& temporary) {
-  UniqueHandle file;
-  const std::wstring stem = L".krt-" + std::to_wstring(GetCurrentProcessId()) + L"-";
-  for (int attempt = 0; attempt < kTemporaryAttempts && !file.Valid(); ++attempt) {
-    temporary = PathOf(stem + std::to_wstring(GetTickCount64() % 100000 + attempt) + L".tmp");
-    file = UniqueHandle(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid() && GetLastError() != ERROR_FILE_EXISTS) break;
-  }
-  const std::string shown = WideToUtf8(temporary);
-  if (!file.Valid()) {
-    return Failure(GetLastError(), kWriteFault, IoStep::kCreate, "cannot create " + shown);
-  }
-  IoStatus status = WriteAll(file.Get(), bytes, shown);
-  if (status.Ok() && !FlushFileBuffers(file.Get())) {
-    status = Failure(GetLastError(), kWriteFault, IoStep::kFlush, "cannot flush " + shown);
-  }
-  if (!file.Close() && status.Ok()) {
-    status = Failure(GetLastError(), kWriteFault, IoStep::kFlush, "cannot close " + shown);
-  }
-  if (!status.Ok()) DeleteFileW(temporary.c_str());
-  return status;
-}
-
-IoStatus WindowsFileSystem::PlaceNew(const std::string& name, const std::wstring& temporary) {
-  const std::wstring path = PathOf(Cp437ToWide(name));
-  // Without MOVEFILE_REPLACE_EXISTING a file that appeared at the name meanwhile stays.
-  if (MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) return {};
-  const DWORD error = GetLastError();
-  DeleteFileW(temporary.c_str());
-  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
-    return IoStatus{kFileExists, WideToUtf8(path) + " exists", IoStep::kNameTaken};
-  }
-  return Failure(error, kWriteFault, IoStep::kReplace, "cannot rename to " + WideToUtf8(path));
-}
-
-IoStatus WindowsFileSystem::PlaceOverOld(const std::string& name, const std::wstring& temporary) {
-  const std::wstring path = PathOf(Cp437ToWide(name));
-  const std::wstring backup = PathOf(Cp437ToWide(BackupName(name)));
-  if (ReplaceFileW(path.c_str(), temporary.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS,
-                   nullptr, nullptr)) {
-    return {};
-  }
-  const DWORD error = GetLastError();
-  const std::string shown = WideToUtf8(path);
-  switch (error) {
-    case ERROR_UNABLE_TO_REMOVE_REPLACED:
-      // The old file could not go to NAME.BAK; nothing changed.
-      DeleteFileW(temporary.c_str());
-      return Failure(error, kAccessDenied, IoStep::kBackup, "cannot keep " + shown);
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
-      // The old file went to NAME.BAK but the new one did not take its place: the old one
-      // comes back.
-      MoveFileExW(backup.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
-      [[fallthrough]];
-    default:
-      DeleteFileW(temporary.c_str());
-      return Failure(error, kWriteFault, IoStep::kReplace, "cannot replace " + shown);
-  }
-}
-
 IoStatus WindowsFileSystem::SaveNewFile(const std::string& name, std::string_view bytes) {
   if (!IsWindowsFileName(name)) return NotAFileName(name);
-  std::wstring temporary;
-  if (IoStatus written = WriteTemporary(bytes, temporary); !written.Ok()) return written;
-  return PlaceNew(name, temporary);
+  return SaveSafely(PathOf(Cp437ToWide(name)), {}, bytes, SaveMode::kCreateOnly);
 }
 
 IoStatus WindowsFileSystem::SaveFile(const std::string& name, std::string_view bytes) {
   if (!IsWindowsFileName(name)) return NotAFileName(name);
-  // Where the name is free as the save begins, it stays a save of a new name.
-  if (!Exists(name)) return SaveNewFile(name, bytes);
-  std::wstring temporary;
-  if (IoStatus written = WriteTemporary(bytes, temporary); !written.Ok()) return written;
-  return PlaceOverOld(name, temporary);
+  return SaveSafely(PathOf(Cp437ToWide(name)), PathOf(Cp437ToWide(BackupName(name))), bytes);
 }
 
 FileStamp WindowsFileSystem::StampOf(const std::string& name) {

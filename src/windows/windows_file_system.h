@@ -1,8 +1,7 @@
 // Address files in a directory of a Windows file system (the process's current directory by
 // default). Names reach Windows as UTF-16, so "MÜLLER.KRT" is a file Explorer shows as such;
-// Windows finds a name in any case. Saving writes a temporary file and flushes it first, then
-// puts it in place: a new name by a rename that never replaces, an existing file by
-// ReplaceFileW, which keeps the old one as NAME.BAK along with its attributes and rights.
+// Windows finds a name in any case. Saves are safe (windows_file_io.h) and keep a replaced file
+// as NAME.BAK.
 #pragma once
 
 #include <string>
@@ -40,11 +39,6 @@ class WindowsFileSystem : public FileSystem {
   std::wstring PathOf(const std::wstring& name) const;
   // Opens the name for reading as ReadFile does; the path it opened in `path`.
   IoStatus OpenToRead(const std::string& name, UniqueHandle& file, std::wstring& path);
-  // Writes the bytes to a new temporary file beside `name` and flushes them to the disk; its
-  // name in `temporary`.
-  IoStatus WriteTemporary(std::string_view bytes, std::wstring& temporary);
-  IoStatus PlaceNew(const std::string& name, const std::wstring& temporary);
-  IoStatus PlaceOverOld(const std::string& name, const std::wstring& temporary);
 
   std::wstring directory_;  // empty: the process's current directory
   std::vector<std::wstring> otherRescuePlaces_;

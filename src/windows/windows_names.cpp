@@ -13,6 +13,8 @@ char UpperAscii(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+}  // namespace
+
 bool IsDeviceName(std::string_view name) {
   std::string base(name.substr(0, name.find('.')));
   for (char& c : base) c = UpperAscii(c);
@@ -27,8 +29,6 @@ bool IsDeviceName(std::string_view name) {
   }
   return false;
 }
-
-}  // namespace
 
 std::wstring Cp437ToWide(std::string_view cp437) {
   std::wstring wide;

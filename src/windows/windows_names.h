@@ -20,6 +20,10 @@ std::string WideToUtf8(std::wstring_view wide);
 // UTF-8 to UTF-16, for paths and command lines the user gave in the environment.
 std::wstring Utf8ToWide(std::string_view utf8);
 
+// True for the names Windows keeps for devices: CON, PRN, AUX, NUL, COM1 .. COM9, LPT1 ..
+// LPT9, with any extension, in any case.
+bool IsDeviceName(std::string_view name);
+
 // True when the name can be a file in the current directory on Windows: a plain file name
 // (not empty, no path), none of the characters Windows forbids in names (< > : " / \ | ? * and
 // the control characters), no device name (CON, PRN, AUX, NUL, COM1 .. COM9, LPT1 .. LPT9,

@@ -64,6 +64,16 @@ def reachable(layers, name):
     return seen
 
 
+# A file named for an edge (files_windows.cpp beside files_posix.cpp) is the part of its layer
+# that only a build with that edge compiles; another build knows nothing of that edge.
+EDGE_SUFFIXES = ("posix", "windows")
+
+
+def belongs_to_another_build(file_name, layers):
+    stem = os.path.splitext(file_name)[0]
+    return any(stem.endswith("_" + edge) and edge not in layers for edge in EDGE_SUFFIXES)
+
+
 def check(layers, source_dir):
     problems = []
     unknown = [u for l in layers.values() for u in l["uses"] if u not in layers]
@@ -79,6 +89,8 @@ def check(layers, source_dir):
         directory = os.path.join(source_dir, layer["path"])
         for file_name in sorted(os.listdir(directory)):
             if not file_name.endswith((".h", ".cpp")):
+                continue
+            if belongs_to_another_build(file_name, layers):
                 continue
             path = os.path.join(directory, file_name)
             shown = os.path.join(layer["path"], file_name)

@@ -102,7 +102,7 @@ std::variant<Format, UsageError> FormatByName(const std::string& name, Command c
 // Loadable by the program's dialogs, which take at most 8 typed characters and add ".KRT";
 // case does not matter to them.
 bool IsProgramFileName(const std::string& path) {
-  const std::string name = Utf8ToCp437(path.substr(path.rfind('/') + 1));
+  const std::string name = Utf8ToCp437(path.substr(path.find_last_of(kPathSeparators) + 1));
   const auto dot = name.rfind('.');
   return dot != std::string::npos && dot > 0 && dot <= 8 && AsciiUpper(name.substr(dot)) == ".KRT";
 }
@@ -127,7 +127,7 @@ std::string InputName(const Options& options) {
 
 // What the UIDs of an export are made from: the file's name, wherever it lies.
 std::string SourceName(const std::string& input) {
-  return input.substr(input.rfind('/') + 1);
+  return input.substr(input.find_last_of(kPathSeparators) + 1);
 }
 
 std::optional<std::string> Render(const Options& options, const AddressTable& table,

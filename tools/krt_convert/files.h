@@ -1,7 +1,8 @@
 // Reading the input and writing the output of a conversion. The output is saved by the
 // program's own safe save: a temporary file in the same directory, flushed, then renamed over
 // the target, so that a failure never leaves a half-written file. A replaced file is kept as a
-// backup of its own (BackupPath).
+// backup of its own (BackupPath). Paths are UTF-8 texts; each system has its own part of this
+// (files_posix.cpp, files_windows.cpp).
 #pragma once
 
 #include <filesystem>
@@ -14,6 +15,13 @@
 #include "devices/file_system.h"
 
 namespace krt::convert {
+
+// What separates the folders of a path from the file's name.
+#ifdef _WIN32
+inline constexpr std::string_view kPathSeparators = "/\\:";
+#else
+inline constexpr std::string_view kPathSeparators = "/";
+#endif
 
 // Reads the file ("-" is standard input) in chunks of bounded size, handing each to `consume`,
 // which returns false to stop reading; on failure a message for the user (German, UTF-8). A
@@ -36,6 +44,25 @@ std::filesystem::path BackupPath(const std::filesystem::path& path);
 // fails. A directory, device, FIFO or socket at the path is refused, naming what it is.
 std::optional<std::string> WriteOutput(const std::string& path, std::string_view bytes,
                                        bool replace);
+
+// A new, empty file of its own, for a library that writes only to a file it opens by name (the
+// workbook), removed when this goes. Its path (empty where none could be made) ends in
+// `suffix`, and ReadInput as well as the C library's fopen open it.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string_view suffix);
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile();
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The words for a C library error number, for a sentence after a file's name (German, UTF-8).
+std::string ReasonForErrno(int error);
 
 // Writes to standard output; a failure (a full disk, a closed pipe) names its cause.
 std::optional<std::string> WriteStandardOutput(std::ostream& out, std::string_view bytes);

@@ -1,44 +1,16 @@
 #include "krt_convert/xlsx.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
-#include <filesystem>
 #include <utility>
 
 #include "krt_convert/files.h"
 #include "krt_convert/imported_address.h"
-#include "posix/unique_fd.h"
 #include "text/cp437.h"
 
 namespace krt::convert {
 
 namespace {
-
-// libxlsxwriter writes to a named file; the workbook goes there first and is read back, so
-// that the output is saved like every other (safely, with --force and NAME.BAK).
-class TemporaryFile {
- public:
-  TemporaryFile() {
-    std::error_code error;
-    const auto directory = std::filesystem::temp_directory_path(error);
-    std::string pattern = (error ? std::filesystem::path("/tmp") : directory) / "krt-XXXXXX.xlsx";
-    UniqueFd fd(::mkostemps(pattern.data(), 5, O_CLOEXEC));
-    if (fd.Valid()) path_ = pattern;
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // The workbook is written and freed when it is closed, on every way out.
 class Workbook {
@@ -96,7 +68,9 @@ lxw_error WriteSheet(lxw_workbook* workbook, const AddressTable& table) {
 }  // namespace
 
 std::optional<std::string> ExportXlsx(const AddressTable& table, std::string& bytes) {
-  const TemporaryFile file;
+  // libxlsxwriter writes to a named file; the workbook goes there first and is read back, so
+  // that the output is saved like every other (safely, with --force and NAME.BAK).
+  const TemporaryFile file(".xlsx");
   if (file.Path().empty()) return "die Tabelle: keine temporäre Datei anzulegen";
   Workbook workbook(file.Path());
   if (workbook.Get() == nullptr) return "die Tabelle: zu wenig Speicher";
