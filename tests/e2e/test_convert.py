@@ -16,6 +16,8 @@ import zipfile
 from krt_e2e import PATIENCE, REPO, address_file, main, read_file, skip, write_file
 
 TOOL = os.path.abspath(os.environ.get("KRT_CONVERT") or os.path.join(REPO, "build", "krt-convert"))
+# What starts the program, where it does not start by itself: krt-convert.exe under wine.
+RUNNER = os.environ.get("KRT_CONVERT_RUNNER", "").split()
 FIXTURES = os.path.join(REPO, "tests", "tools", "fixtures")
 
 # Two addresses as the program saves them: code page 437, CR LF after every line.
@@ -142,8 +144,8 @@ def split_into_vdir(vcf, directory):
 
 
 def run(directory, *arguments, stdin=b""):
-    return subprocess.run([TOOL, *arguments], cwd=directory, input=stdin, capture_output=True,
-                          timeout=PATIENCE)
+    return subprocess.run([*RUNNER, TOOL, *arguments], cwd=directory, input=stdin,
+                          capture_output=True, timeout=PATIENCE)
 
 
 class ConvertTest(unittest.TestCase):
@@ -351,6 +353,29 @@ class ConvertTest(unittest.TestCase):
         r = run(d, "--version")
         self.check("--version", r.returncode == 0 and
                    re.fullmatch(rb"krt-convert \(K\.R\.T\.\) \d+\.\d+\.\d+\n", r.stdout), r)
+
+    def test_windows_names_and_paths(self):
+        if not RUNNER:
+            skip("only for krt-convert.exe, under wine")
+        d = self.directory
+        write_file(os.path.join(d, "A.KRT"), KRT)
+        os.mkdir(os.path.join(d, "ordner"))
+        # Names Windows keeps for devices, with any extension and in any case, and a folder.
+        for output, said in [("NUL", "ist ein Ger\u00e4t"), ("con.txt", "ist ein Ger\u00e4t"),
+                             ("Lpt1.vcf", "ist ein Ger\u00e4t"), ("ordner", "ist ein Verzeichnis")]:
+            r = run(d, "export", "--to", "vcard", "A.KRT", "-o", output, "--force")
+            self.check(output + " refused", r.returncode == 1 and said in r.stderr.decode(), r)
+        # Paths with backslashes and names with umlauts, as a Windows user types them.
+        r = run(d, "export", "--to", "vcard", "A.KRT", "-o", "ordner\\M\u00fcller.vcf")
+        self.check("umlaut name in a folder written", r.returncode == 0, r)
+        written = os.path.join(d, "ordner", "M\u00fcller.vcf")
+        self.check("at its place", os.path.exists(written), os.listdir(os.path.join(d, "ordner")))
+        r = run(d, "import", "--from", "vcard", "ordner\\M\u00fcller.vcf", "-o", "ordner\\NEU.KRT")
+        self.check("read back", r.returncode == 0 and
+                   read_file(os.path.join(d, "ordner", "NEU.KRT")) == KRT, r)
+        r = run(d, "import", "--from", "vcard", "ordner\\fehlt.vcf", "-o", "X.KRT")
+        self.check("a missing file named", r.returncode == 1 and
+                   b"ordner\\fehlt.vcf: Datei oder Verzeichnis nicht gefunden" in r.stderr, r)
 
     def test_imports_files_of_phones_and_mail_programs(self):
         d = self.directory
