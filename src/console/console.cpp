@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "text/cp437.h"
+
 namespace krt {
 
 namespace {
@@ -70,6 +72,11 @@ std::string Console::ReadLine(std::size_t limit) {
   WriteLineEnd();
   if (line.size() > limit) line.resize(limit);
   return line;
+}
+
+std::string TooSmallNotice(int columns, int rows) {
+  return "Bitte auf 80x25 vergrößern (jetzt "_cp + std::to_string(columns) + "x" +
+         std::to_string(rows) + ")";
 }
 
 }  // namespace krt

@@ -128,4 +128,8 @@ class Console {
   std::optional<std::uint8_t> pendingCode_;
 };
 
+// What a console shows in place of the screen while its window is smaller than 80x25, naming
+// the size it has now (code page 437).
+std::string TooSmallNotice(int columns, int rows);
+
 }  // namespace krt

@@ -24,7 +24,6 @@
 #include "terminal/signal_pipe.h"
 #include "terminal/terminal_guard.h"
 #include "terminal/terminfo.h"
-#include "text/cp437.h"
 
 namespace krt {
 
@@ -134,11 +133,6 @@ termios ProgramModes(termios modes) {
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   return modes;
-}
-
-std::string NoticeText(const TerminalSize& size) {
-  return "Bitte auf 80x25 vergrößern (jetzt "_cp + std::to_string(size.width) + "x" +
-         std::to_string(size.height) + ")";
 }
 
 }  // namespace
@@ -260,7 +254,8 @@ void TerminalConsole::Terminal::Show(const Screen& screen) {
     FollowSize();
     std::string out = std::exchange(pending_, std::string());
     if (!size_.HoldsScreen()) {
-      if (noticeShownFor_ != size_) out += writer_.Notice(NoticeText(size_));
+      if (noticeShownFor_ != size_)
+        out += writer_.Notice(TooSmallNotice(size_.width, size_.height));
       noticeShownFor_ = size_;
     } else {
       out += writer_.Update(screen);

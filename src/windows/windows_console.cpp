@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "text/cp437.h"
 #include "windows/console_translation.h"
 
 namespace krt {
@@ -70,8 +69,7 @@ COORD WindowsConsole::WindowSize() const {
 }
 
 void WindowsConsole::ShowSizeNotice(COORD size) {
-  const std::string notice = "Bitte auf 80x25 vergrößern (jetzt "_cp + std::to_string(size.X) +
-                             "x" + std::to_string(size.Y) + ")";
+  const std::string notice = TooSmallNotice(size.X, size.Y);
   std::array<CHAR_INFO, kCells> cells{};
   for (int i = 0; i < kCells; ++i) {
     const std::size_t at = static_cast<std::size_t>(i);
