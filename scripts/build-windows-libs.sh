@@ -30,7 +30,7 @@ fail() {
   exit 1
 }
 
-codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+codename=$(sed -n 's/^VERSION_CODENAME="\?\([^"]*\)"\?$/\1/p' /etc/os-release)
 [ -n "$codename" ] || fail "/etc/os-release names no Debian release (VERSION_CODENAME)"
 # What a build depends on besides the sources: a new script, toolchain or release builds again.
 recipe="$codename $(cat "$0" "$toolchain" | sha256sum | cut -c1-16)"
@@ -73,11 +73,11 @@ fetch_sources() {
 
 say "fetching the sources of ${packages[*]} ($codename) with apt"
 if ! fetch_sources with-security; then
-  # A mirror may carry the release but not the security archive: the point releases come next.
-  say "the security archive gave no sources; taking those of $codename and $codename-updates"
+  # A mirror may carry the release but not the security archive: its point releases come next.
   rm -f "$work/sources/"*
   fetch_sources without-security ||
-    fail "apt could not fetch the sources (network, proxy or archive)" "$work/apt.log"
+    fail "apt could not fetch the sources (network, proxy, archive or signature):" "$work/apt.log"
+  say "the security archive gave no sources: took those of $codename and $codename-updates"
 fi
 
 # Unpacks a source package with Debian's patches applied; prints its folder.
@@ -132,6 +132,15 @@ cp "$work/libxlsxwriter/debian/copyright" "$licences/libxlsxwriter/copyright"
 # Debian's copyright file names the MPL-2.0 of tmpfileplus but refers to the system's copy.
 cp /usr/share/common-licenses/MPL-2.0 "$licences/libxlsxwriter/MPL-2.0"
 cp /usr/share/doc/libz-mingw-w64-dev/copyright "$licences/zlib/copyright"
+# Where the sources of what was linked are to be had (the MPL-2.0 of tmpfileplus asks for this).
+source_note() {
+  echo "Built from the Debian source package $1 $2$3:"
+  echo "https://sources.debian.org/src/$1/$2/"
+}
+source_note expat "$expat_version" \
+  ", with XML_DTD defined as 1 in expat_config.h.cmake as Debian's autoconf build does" \
+  >"$licences/expat/SOURCE"
+source_note libxlsxwriter "$xlsxwriter_version" ", unchanged" >"$licences/libxlsxwriter/SOURCE"
 
 printf 'built expat %s, libxlsxwriter %s\nrecipe %s\n' "$expat_version" "$xlsxwriter_version" \
   "$recipe" >"$stamp"
