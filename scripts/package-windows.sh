@@ -38,9 +38,9 @@ fi
 for file in "$libraries_licences"/*/*; do
   [ -f "$file" ] || continue
   library=$(basename "$(dirname "$file")")
-  name=$(basename "$file" .txt)
+  text=$(basename "$file" .txt)
   mkdir -p "$stage/LICENCES/$library"
-  windows_text < "$file" > "$stage/LICENCES/$library/${name^^}.TXT"
+  windows_text < "$file" > "$stage/LICENCES/$library/${text^^}.TXT"
 done
 # The manual pages as plain text: no bold or underline by overstriking, no SGR sequences.
 manual() {
