@@ -35,7 +35,8 @@ codename=$(sed -n 's/^VERSION_CODENAME="\?\([^"]*\)"\?$/\1/p' /etc/os-release)
 # What a build depends on besides the sources: a new script, toolchain or release builds again.
 recipe="$codename $(cat "$0" "$toolchain" | sha256sum | cut -c1-16)"
 
-if [ -f "$stamp" ] && [ "$(sed -n 's/^recipe //p' "$stamp")" = "$recipe" ]; then
+if [ -f "$stamp" ] && [ "$(sed -n 's/^recipe //p' "$stamp")" = "$recipe" ] &&
+  [ -f "$prefix/lib/libexpat.a" ] && [ -f "$prefix/lib/libxlsxwriter.a" ]; then
   say "Windows libraries up to date ($(sed -n 's/^built //p' "$stamp"))"
   exit 0
 fi
