@@ -8,7 +8,7 @@
 # Defines the imported targets krt::expat and krt::xlsxwriter (zlib comes with it) and sets
 # KRT_WINDOWS_LIBS_FOUND when both are there.
 set(KRT_WINDOWS_LIBS ${CMAKE_BINARY_DIR}/windows-libs
-    CACHE PATH "The prefix that scripts/build-windows-libs.sh installs expat and libxlsxwriter into")
+    CACHE PATH "Where scripts/build-windows-libs.sh installed expat and libxlsxwriter")
 
 # Only in this prefix: a library of the same name elsewhere in the Windows tree was built otherwise.
 set(krt_only_windows_libs NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
