@@ -7,8 +7,9 @@
 #         fusefat for the FAT test
 #   fuzz  the tests' set-up plus clang with libFuzzer
 #   deb   building and checking the Debian package: dpkg-dev, file, lintian, groff
-#   windows  the Windows programs and their tests: mingw-w64 g++, wine, wixl (msitools), zip,
-#         groff, GoogleTest's sources, tmux and python3
+#   windows  the Windows programs and their tests: mingw-w64 g++, zlib for mingw-w64, wine,
+#         wixl (msitools), zip, groff, GoogleTest's sources, tmux and python3; dpkg-dev and the
+#         archive keyring to build expat and libxlsxwriter from Debian's source packages
 # Prints what it installs as it goes. Without root or sudo it prints the command to run instead.
 set -euo pipefail
 
@@ -72,6 +73,8 @@ case $task in
     want_cmd make make
     want g++-mingw-w64-x86-64-posix
     want libz-mingw-w64-dev
+    want_cmd dpkg-source dpkg-dev
+    want debian-archive-keyring
     want_cmd wine wine
     want wine64
     want_cmd wixl wixl

@@ -28,6 +28,20 @@ for program in "${programs[@]}"; do
 done
 windows_text < "$source/packaging/windows/README.TXT" > "$stage/README.TXT"
 windows_text < "$source/packaging/copyright" > "$stage/COPYRIGHT.TXT"
+# The licences of the libraries that krt-convert.exe links, which scripts/build-windows-libs.sh
+# keeps beside them, as LICENCES\LIBRARY\NAME.TXT.
+libraries_licences=$build/windows-libs/share/licences
+if [[ " ${programs[*]} " == *" krt-convert.exe "* ]] && [ ! -d "$libraries_licences" ]; then
+  echo "K.R.T.: $libraries_licences is missing: krt-convert.exe cannot ship without it" >&2
+  exit 1
+fi
+for file in "$libraries_licences"/*/*; do
+  [ -f "$file" ] || continue
+  library=$(basename "$(dirname "$file")")
+  text=$(basename "$file" .txt)
+  mkdir -p "$stage/LICENCES/$library"
+  windows_text < "$file" > "$stage/LICENCES/$library/${text^^}.TXT"
+done
 # The manual pages as plain text: no bold or underline by overstriking, no SGR sequences.
 manual() {
   GROFF_NO_SGR=1 groff -man -Tutf8 -P-cbou -rLL=78n "$1" | windows_text
