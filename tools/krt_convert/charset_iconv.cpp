@@ -31,19 +31,32 @@ class IconvConverter final : public CharsetConverter {
       const int error = done == static_cast<std::size_t>(-1) ? errno : 0;
       out.append(buffer.data(), buffer.size() - toLeft);
       if (error == E2BIG) continue;
-      if (error == 0 || inLeft == 0) return bytes.size() - inLeft;
+      if (error == 0 || inLeft == 0) {
+        if (atEnd) Flush(out);
+        return bytes.size() - inLeft;
+      }
       if (error == EINVAL && !atEnd) return bytes.size() - inLeft;
+      Flush(out);  // what came before the undefined sequence, then back to the initial state
       out += kReplacement;
       const std::size_t skip = std::min(unit, inLeft);
       in += skip;
       inLeft -= skip;
-      Reset();
     }
   }
 
   void Reset() override { ::iconv(handle_, nullptr, nullptr, nullptr, nullptr); }
 
  private:
+  // Some conversions hold a character back to see whether combining marks follow
+  // (windows-1258, windows-1255); at the end of the input it must come out.
+  void Flush(std::string& out) {
+    std::array<char, 64> buffer;
+    char* to = buffer.data();
+    std::size_t toLeft = buffer.size();
+    ::iconv(handle_, nullptr, nullptr, &to, &toLeft);
+    out.append(buffer.data(), buffer.size() - toLeft);
+  }
+
   iconv_t handle_;
 };
 
