@@ -38,7 +38,7 @@ void ExpectConverted(const std::vector<Case>& cases) {
 
 TEST(CharsetConverterTest, EachFamilyOfNamesReadsItsCharacters) {
   ExpectConverted({
-      {"WINDOWS-1252", "\x80\x84\x93", U"€„“"},
+      {"windows-1252", "\x80\x84\x93", U"€„“"},
       {"CP1250", "\x8A\xB9", U"Šą"},
       {"WINDOWS-1251", "\xC0\xFF", U"Ая"},
       {"WINDOWS-1258", "Ha", U"Ha"},           // the last letter though it might take a mark
@@ -54,7 +54,7 @@ TEST(CharsetConverterTest, EachFamilyOfNamesReadsItsCharacters) {
       {"KOI8-U", "\xA4", U"є"},
       {"MACINTOSH", "\x8A\xA7", U"äß"},
       {"SHIFT_JIS", "\x82\xA0\x93\x8C", U"あ東"},
-      {"SJIS", "A\x82\xA0", U"Aあ"},
+      {"sjis", "A\x82\xA0", U"Aあ"},
       {"CP932", "\x82\xA0", U"あ"},
       {"GBK", "\xC4\xE3", U"你"},
       {"GB2312", "\xC4\xE3", U"你"},

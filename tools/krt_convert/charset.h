@@ -29,7 +29,7 @@ class CharsetConverter {
   virtual void Reset() = 0;
 };
 
-// The conversion from the character set of this name (in capitals, a plain name without
+// The conversion from the character set of this name (in any case, a plain name without
 // suffixes), or none when this system cannot read that character set.
 std::unique_ptr<CharsetConverter> OpenCharset(const std::string& name);
 

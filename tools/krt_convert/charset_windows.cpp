@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "krt_convert/charset.h"
+#include "krt_convert/unicode_text.h"
 #include "text/utf8.h"
 
 namespace krt::convert {
@@ -280,7 +281,8 @@ class CodePageConverter final : public CharsetConverter {
 
 }  // namespace
 
-std::unique_ptr<CharsetConverter> OpenCharset(const std::string& name) {
+std::unique_ptr<CharsetConverter> OpenCharset(const std::string& anyCase) {
+  const std::string name = AsciiUpper(anyCase);  // iconv knows names in any case too
   if (name == "UTF-16LE" || name == "UTF-16BE") {
     return std::make_unique<Utf16Converter>(name == "UTF-16BE");
   }
