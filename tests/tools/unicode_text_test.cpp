@@ -1,4 +1,5 @@
-// The character sets that phones, mail programs and spreadsheets declare, read through iconv.
+// The character sets that phones, mail programs and spreadsheets declare, read through the
+// system's conversion.
 #include "krt_convert/unicode_text.h"
 
 #include <gtest/gtest.h>
@@ -8,13 +9,20 @@
 namespace krt::convert {
 namespace {
 
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+
 struct DecodeCase {
   std::string declared;  // as a vCard's CHARSET names it
   std::string bytes;
   std::u32string expected;
+  bool iconvOnly = false;  // a character set the Windows build cannot read
 };
 
-TEST(CharsetTest, DeclaredCharsetsAreReadByIconv) {
+TEST(CharsetTest, DeclaredCharsetsAreRead) {
   const std::vector<DecodeCase> cases = {
       {"utf-8", "M\xC3\xBCller", U"Müller"},
       {"UTF-8", "M\xFCller", U"Müller"},  // not UTF-8 after all: windows-1252
@@ -30,12 +38,16 @@ TEST(CharsetTest, DeclaredCharsetsAreReadByIconv) {
       {"SHIFT_JIS", "\x82\xA0 \x93\x8C\x8B\x9E", U"あ 東京"},
       {"SHIFT_JIS", "a\x82", U"a\uFFFD"},  // ends inside a character
       {"KOI8-R", "\xEB\xEF\xF4", U"КОТ"},
-      {"ISO-2022-JP", "\x1B$B$\"", U"あ"},  // ends shifted to JIS X 0208 ...
-      {"ISO-2022-JP", "$\"", U"$\""},       // ... and the next text begins unshifted
+      {"ISO-2022-JP", "\x1B$B$\"", U"あ", true},  // ends shifted to JIS X 0208 ...
+      {"ISO-2022-JP", "$\"", U"$\"", true},       // ... and the next text begins unshifted
   };
   TextDecoder decoder;  // one for all cases, as for the texts of one file
   for (const auto& c : cases) {
     const auto text = decoder.Decode(c.bytes, c.declared);
+    if (kWindows && c.iconvOnly) {
+      EXPECT_FALSE(text) << c.declared;
+      continue;
+    }
     ASSERT_TRUE(text) << c.declared;
     EXPECT_EQ(utf8::Encode(*text), utf8::Encode(c.expected)) << c.declared << ": " << c.bytes;
   }

@@ -1,13 +1,10 @@
 #include "krt_convert/unicode_text.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <array>
 #include <cctype>
-#include <cerrno>
 #include <optional>
 
+#include "krt_convert/charset.h"
 #include "text/utf8.h"
 
 namespace krt::convert {
@@ -15,9 +12,8 @@ namespace krt::convert {
 namespace {
 
 constexpr std::string_view kWindows1252 = "WINDOWS-1252";
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
-// Names go to iconv only in their plain form: no "//TRANSLIT" or other suffixes, no paths.
+// Names go to the conversion only in their plain form: no "//TRANSLIT" or other suffixes, no paths.
 bool IsPlainName(std::string_view name) {
   return !name.empty() && name.size() <= 40 && std::all_of(name.begin(), name.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ||
@@ -47,6 +43,15 @@ std::optional<ByteOrder> Utf16WithoutMark(std::string_view bytes) {
   return std::nullopt;
 }
 
+// The whole text in UTF-8, begun in the character set's initial state whatever the text
+// before it left.
+std::string ToUtf8(CharsetConverter& converter, std::string_view bytes, std::size_t unit) {
+  converter.Reset();
+  std::string out;
+  converter.ConvertSome(bytes, unit, true, out);
+  return out;
+}
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -65,58 +70,6 @@ int Base64Value(char c) {
 
 }  // namespace
 
-// One conversion from a character set to UTF-8, closed when it goes.
-class Converter {
- public:
-  explicit Converter(const std::string& from)
-      : handle_(::iconv_open(std::string(kUtf8).c_str(), from.c_str())) {}
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  ~Converter() {
-    if (Valid()) ::iconv_close(handle_);
-  }
-
-  bool Valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
-
-  // The whole text in UTF-8. Where the input holds a sequence the character set does not
-  // define, or ends inside one, a U+FFFD takes the place of `unit` bytes and the conversion
-  // goes on after them. Each text begins in the character set's initial state, whatever the
-  // text before it left.
-  std::string ToUtf8(std::string_view bytes, std::size_t unit) {
-    ::iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-    std::string out;
-    ConvertSome(bytes, unit, true, out);
-    return out;
-  }
-
-  // Converts the bytes onto `out` as ToUtf8 does, in the state the bytes before left; unless
-  // `atEnd`, a character the bytes only begin is left unconverted. Returns how many bytes were
-  // taken.
-  std::size_t ConvertSome(std::string_view bytes, std::size_t unit, bool atEnd, std::string& out) {
-    char* in = const_cast<char*>(bytes.data());  // iconv's signature; it does not write there
-    std::size_t inLeft = bytes.size();
-    std::array<char, 4096> buffer;
-    while (true) {
-      char* to = buffer.data();
-      std::size_t toLeft = buffer.size();
-      const std::size_t done = ::iconv(handle_, inLeft > 0 ? &in : nullptr, &inLeft, &to, &toLeft);
-      const int error = done == static_cast<std::size_t>(-1) ? errno : 0;
-      out.append(buffer.data(), buffer.size() - toLeft);
-      if (error == E2BIG) continue;
-      if (error == 0 || inLeft == 0) return bytes.size() - inLeft;
-      if (error == EINVAL && !atEnd) return bytes.size() - inLeft;
-      out += kReplacement;
-      const std::size_t skip = std::min(unit, inLeft);
-      in += skip;
-      inLeft -= skip;
-      ::iconv(handle_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-    }
-  }
-
- private:
-  iconv_t handle_;
-};
-
 std::string AsciiUpper(std::string_view text) {
   std::string out(text);
   std::transform(out.begin(), out.end(), out.begin(),
@@ -127,12 +80,10 @@ std::string AsciiUpper(std::string_view text) {
 TextDecoder::TextDecoder() = default;
 TextDecoder::~TextDecoder() = default;
 
-Converter& TextDecoder::ConverterFrom(const std::string& charset) {
+CharsetConverter* TextDecoder::ConverterFrom(const std::string& charset) {
   auto found = converters_.find(charset);
-  if (found == converters_.end()) {
-    found = converters_.emplace(charset, std::make_unique<Converter>(charset)).first;
-  }
-  return *found->second;
+  if (found == converters_.end()) found = converters_.emplace(charset, OpenCharset(charset)).first;
+  return found->second.get();
 }
 
 std::optional<std::u32string> TextDecoder::Decode(std::string_view bytes,
@@ -147,9 +98,9 @@ std::optional<std::u32string> TextDecoder::Decode(std::string_view bytes,
       name == "ISO_8859-1" || name == "LATIN1") {
     name = kWindows1252;
   }
-  Converter& converter = ConverterFrom(name);
-  if (!converter.Valid()) return std::nullopt;
-  return utf8::DecodeStrict(converter.ToUtf8(bytes, 1)).value_or(U"\uFFFD");
+  CharsetConverter* converter = ConverterFrom(name);
+  if (converter == nullptr) return std::nullopt;
+  return utf8::DecodeStrict(ToUtf8(*converter, bytes, 1)).value_or(U"\uFFFD");
 }
 
 std::string Utf16ToUtf8(std::string bytes) {
@@ -168,8 +119,7 @@ Utf16Stream::Utf16Stream(std::string_view firstBytes) {
   } else if (const auto order = Utf16WithoutMark(firstBytes)) {
     charset = *order == ByteOrder::kLittleEndian ? "UTF-16LE" : "UTF-16BE";
   }
-  if (charset != nullptr) converter_ = std::make_unique<Converter>(charset);
-  if (converter_ && !converter_->Valid()) converter_.reset();  // an iconv without UTF-16
+  if (charset != nullptr) converter_ = OpenCharset(charset);  // none on a system without UTF-16
 }
 
 Utf16Stream::Utf16Stream(Utf16Stream&&) noexcept = default;

@@ -1,7 +1,7 @@
 // Text as it arrives from phones, mail clients and spreadsheets: the character sets they
 // declare, decoded to Unicode code points, and the transfer encodings of vCard 2.1 and 3.0.
-// Every character set but UTF-8 goes through the C library's iconv; UTF-8 through the
-// program's own codec.
+// Every character set but UTF-8 goes through the system's conversion (charset.h); UTF-8 through
+// the program's own codec.
 #pragma once
 
 #include <functional>
@@ -18,11 +18,10 @@ std::string AsciiUpper(std::string_view text);
 
 inline constexpr std::string_view kUtf8 = "UTF-8";
 
-class Converter;  // one iconv conversion to UTF-8
+class CharsetConverter;  // one conversion to UTF-8 (charset.h)
 
 // Texts in the character sets one input declares, decoded to Unicode code points. A character
-// set's iconv conversion is opened when a text first names it and serves every later text in
-// it.
+// set's conversion is opened when a text first names it and serves every later text in it.
 class TextDecoder {
  public:
   TextDecoder();
@@ -31,8 +30,8 @@ class TextDecoder {
   ~TextDecoder();
 
   // The bytes in the character set the name declares ("utf-8", "ISO-8859-15", "windows-1252",
-  // "CP437", "SHIFT_JIS", ...; case does not matter), or nothing when iconv cannot read that
-  // character set. ISO-8859-1 and US-ASCII are read as windows-1252, their common superset,
+  // "CP437", "SHIFT_JIS", ...; case does not matter), or nothing when the system cannot read
+  // that character set. ISO-8859-1 and US-ASCII are read as windows-1252, their common superset,
   // since programs that declare them often write windows-1252 (the euro sign, typographic
   // quotes). A byte sequence the character set does not define becomes U+FFFD. Text that
   // claims UTF-8 but is not valid UTF-8 was written by a program that ignored its own
@@ -40,11 +39,11 @@ class TextDecoder {
   std::optional<std::u32string> Decode(std::string_view bytes, std::string_view charset);
 
  private:
-  // The conversion from the character set iconv knows by this name; one that iconv cannot
-  // open is kept as well, so that each name is tried once.
-  Converter& ConverterFrom(const std::string& charset);
+  // The conversion from the character set of this name, or none; a name the system cannot
+  // read is kept as well, so that each name is tried once.
+  CharsetConverter* ConverterFrom(const std::string& charset);
 
-  std::map<std::string, std::unique_ptr<Converter>, std::less<>> converters_;
+  std::map<std::string, std::unique_ptr<CharsetConverter>, std::less<>> converters_;
 };
 
 // Windows programs save "Unicode" files as UTF-16 with a byte-order mark, some Apple programs
@@ -75,9 +74,9 @@ class Utf16Stream {
  private:
   std::string Convert(bool atEnd);
 
-  std::unique_ptr<Converter> converter_;  // none when the input is not UTF-16
-  std::size_t markLeft_ = 0;              // bytes of the byte-order mark still to drop
-  std::string pending_;                   // the start of a character cut at a piece's end
+  std::unique_ptr<CharsetConverter> converter_;  // none when the input is not UTF-16
+  std::size_t markLeft_ = 0;                     // bytes of the byte-order mark still to drop
+  std::string pending_;                          // the start of a character cut at a piece's end
 };
 
 // "=XX" becomes the byte XX; an '=' at a line end is a soft line break and disappears; any other
