@@ -14,7 +14,7 @@ namespace krt::convert {
 namespace {
 
 TEST(FurtherFileNameTest, NumbersTheBaseCutToEightCharacters) {
-  const std::vector<std::tuple<std::string, int, std::string>> cases = {
+  std::vector<std::tuple<std::string, int, std::string>> cases = {
       {"NEU.KRT", 2, "NEU2.KRT"},
       {"NEU.KRT", 10, "NEU10.KRT"},
       {"ADRESSEN.KRT", 2, "ADRESSE2.KRT"},
@@ -26,6 +26,11 @@ TEST(FurtherFileNameTest, NumbersTheBaseCutToEightCharacters) {
       {"liste.txt", 2, "liste2.KRT"},
       {"sub/dir/ALT.KRT", 4, "sub/dir/ALT4.KRT"},
   };
+#ifdef _WIN32
+  // The folders as a Windows user writes them, and a drive.
+  cases.push_back({"C:\\Daten\\M\u00dcLLER.KRT", 2, "C:\\Daten\\M\u00dcLLER2.KRT"});
+  cases.push_back({"D:kontakte.krt", 3, "D:kontakt3.krt"});
+#endif
   for (const auto& [first, number, expected] : cases) {
     EXPECT_EQ(FurtherFileName(first, number), expected) << first << " " << number;
   }

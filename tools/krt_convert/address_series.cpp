@@ -23,7 +23,7 @@ bool IsStandardOutput(const std::string& path) {
 
 // A file's name as the load dialog tells names apart: without case.
 std::string NameKey(const std::string& path) {
-  return AsciiUpper(Utf8ToCp437(std::filesystem::path(path).filename().string()));
+  return AsciiUpper(Utf8ToCp437(path.substr(path.find_last_of(kPathSeparators) + 1)));
 }
 
 std::string FilesList(const std::vector<AddressFileSeries::File>& files) {
@@ -38,15 +38,16 @@ std::string FilesList(const std::vector<AddressFileSeries::File>& files) {
 }  // namespace
 
 std::string FurtherFileName(const std::string& first, int number) {
-  const std::filesystem::path path(first);
-  const std::string extension = path.extension().string();
+  // The folders stay as the user wrote them; only the file's name is numbered.
+  const std::size_t nameStart = first.find_last_of(kPathSeparators) + 1;
+  const std::filesystem::path name = PathFromUtf8(first.substr(nameStart));
+  const std::string extension = Utf8FromPath(name.extension());
   const std::string digits = std::to_string(number);
   // Cut as the dialog counts: code page 437 characters, one byte each.
-  std::string base = Utf8ToCp437(path.stem().string());
+  std::string base = Utf8ToCp437(Utf8FromPath(name.stem()));
   base.resize(std::min(base.size(), kTypedNameLength - std::min(digits.size(), kTypedNameLength)));
-  const std::string name = Cp437ToUtf8(base) + digits +
-                           (AsciiUpper(extension) == ".KRT" ? extension : std::string(".KRT"));
-  return (path.parent_path() / name).string();
+  return first.substr(0, nameStart) + Cp437ToUtf8(base) + digits +
+         (AsciiUpper(extension) == ".KRT" ? extension : std::string(".KRT"));
 }
 
 AddressFileSeries::AddressFileSeries(std::string path, bool replace, std::ostream& out)
@@ -98,13 +99,15 @@ std::optional<std::string> AddressFileSeries::WriteFurtherFile(const std::string
     if (WrittenAlready(path)) continue;
     // A name that is taken is passed over, but for a file that --force may replace.
     std::error_code error;
-    const bool free = std::filesystem::symlink_status(path, error).type() ==
+    const bool free = std::filesystem::symlink_status(PathFromUtf8(path), error).type() ==
                       std::filesystem::file_type::not_found;
-    if (!free && !(replace_ && std::filesystem::is_regular_file(path, error))) continue;
+    if (!free && !(replace_ && std::filesystem::is_regular_file(PathFromUtf8(path), error))) {
+      continue;
+    }
     auto failure = WriteOutput(path, bytes, replace_);
     // Made by another program between the look and the save: passed over as well.
     if (failure && free &&
-        std::filesystem::symlink_status(path, error).type() !=
+        std::filesystem::symlink_status(PathFromUtf8(path), error).type() !=
             std::filesystem::file_type::not_found) {
       continue;
     }

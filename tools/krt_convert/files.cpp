@@ -7,6 +7,16 @@
 
 namespace krt::convert {
 
+std::filesystem::path PathFromUtf8(std::string_view utf8) {
+  return std::filesystem::path(
+      std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(reinterpret_cast<const char*>(utf8.data()), utf8.size());
+}
+
 std::optional<std::string> ReadInput(const std::string& path, std::string& bytes) {
   bytes.clear();
   return ReadInputInChunks(path, [&bytes](std::string_view chunk) {

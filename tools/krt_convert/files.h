@@ -23,6 +23,11 @@ inline constexpr std::string_view kPathSeparators = "/\\:";
 inline constexpr std::string_view kPathSeparators = "/";
 #endif
 
+// A path from its UTF-8 text and back. A std::string alone means the system's code page to
+// std::filesystem on Windows, where "Müller.vcf" would lose its ü.
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+std::string Utf8FromPath(const std::filesystem::path& path);
+
 // Reads the file ("-" is standard input) in chunks of bounded size, handing each to `consume`,
 // which returns false to stop reading; on failure a message for the user (German, UTF-8). A
 // run of NUL bytes longer than `nulRunNeeded` may come cut to that length where the file has
