@@ -67,9 +67,9 @@ deb:
 	@cd build-deb && cpack -G DEB >/dev/null
 	@scripts/check-deb.sh build-deb/krt_*.deb
 
-# Windows: krt.exe cross-compiled with mingw-w64 and linked statically, packed as
-# build-windows/krt-VERSION-win64.zip and .msi; test-windows runs the tests under wine. The C
-# libraries of krt-convert.exe are built first from Debian's sources, once, into
+# Windows: krt.exe and krt-convert.exe cross-compiled with mingw-w64 and linked statically,
+# packed as build-windows/krt-VERSION-win64.zip and .msi; test-windows runs the tests under
+# wine. The C libraries of krt-convert.exe are built first from Debian's sources, once, into
 # build-windows/windows-libs (cmake/KrtWindowsLibs.cmake finds them there).
 WINDOWS_CONFIGURE = cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 	-DCMAKE_BUILD_TYPE=Release -DKRT_BENCH=OFF
@@ -78,7 +78,7 @@ windows:
 	@scripts/install-deps.sh windows
 	@JOBS=$(JOBS) scripts/build-windows-libs.sh build-windows
 	@$(WINDOWS_CONFIGURE) $(WINDOWS_FRESH_OPTIONS) >/dev/null
-	@cmake --build build-windows -j $(JOBS) --target krt
+	@cmake --build build-windows -j $(JOBS) --target krt krt-convert
 	@scripts/package-windows.sh build-windows
 
 test-windows: windows

@@ -12,4 +12,11 @@ add_executable(krt src/main_windows.cpp)
 target_link_libraries(krt PRIVATE krt_shell krt_windows)
 target_compile_definitions(krt PRIVATE KRT_VERSION="${PROJECT_VERSION}")
 target_link_options(krt PRIVATE -static)
-# krt-convert.exe: not yet part of the Windows build.
+
+# krt-convert.exe, with the C libraries built for it (make windows builds them first).
+include(cmake/KrtWindowsLibs.cmake)
+if(NOT KRT_WINDOWS_LIBS_FOUND)
+  message(FATAL_ERROR "krt-convert.exe needs expat and libxlsxwriter built for Windows: "
+                      "scripts/build-windows-libs.sh ${CMAKE_BINARY_DIR}")
+endif()
+add_subdirectory(tools/krt_convert)

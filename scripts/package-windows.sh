@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Packs the Windows programs of a build directory for users: BUILD/krt-VERSION-win64.zip and
 # BUILD/krt-VERSION-win64.msi (made with wixl), each holding the programs, README.TXT, the
-# manual as text (KRT.TXT in German, KRT-EN.TXT in English) and COPYRIGHT.TXT. Texts get CR LF
+# manuals as text (KRT.TXT in German, KRT-EN.TXT in English, KRT-CONVERT.TXT) and
+# COPYRIGHT.TXT. Texts get CR LF
 # line ends and a UTF-8 byte order mark, so that every Windows editor shows the umlauts.
 # Usage: package-windows.sh BUILD_DIR
 set -euo pipefail
@@ -10,8 +11,8 @@ source=$(cd "$(dirname "$0")/.." && pwd)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=krt-$version-win64
 stage=$build/package/$name
-# The programs shipped; krt-convert.exe joins krt.exe here (and in packaging/windows/krt.wxs).
-programs=(krt.exe)
+# The programs shipped (packaging/windows/krt.wxs names them too).
+programs=(krt.exe krt-convert.exe)
 
 rm -rf "$build/package"
 mkdir -p "$stage"
@@ -48,6 +49,7 @@ manual() {
 }
 manual "$build/man/krt.1" > "$stage/KRT.TXT"
 manual "$build/man/en/krt.1" > "$stage/KRT-EN.TXT"
+manual "$build/man/krt-convert.1" > "$stage/KRT-CONVERT.TXT"
 
 # The same date on every file, so that the archive of one version is the same on every build.
 find "$stage" -exec touch -d "@${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct)}" {} +
@@ -55,8 +57,12 @@ find "$stage" -exec touch -d "@${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --
 rm -f "$build/$name.zip" "$build/$name.msi"
 (cd "$build/package" && zip -q -X -r "$build/$name.zip" "$name")
 # wixl takes the files' paths only relative to the folder it runs in.
-(cd "$stage" && wixl -a x64 -D Version="$version" -D StageDir=. -o "$build/$name.msi" \
-  "$source/packaging/windows/krt.wxs")
+# The licence files, however many the libraries bring, as components that wixl-heat lists.
+(cd "$stage" && find ./LICENCES -type f | sort |
+  wixl-heat --prefix ./ --var var.StageDir --directory-ref INSTALLDIR \
+    --component-group Licences --win64 > "$build/package/licences.wxs")
+(cd "$stage" && wixl -a x64 -D Version="$version" -D StageDir=. -D Win64=yes -o "$build/$name.msi" \
+  "$source/packaging/windows/krt.wxs" "$build/package/licences.wxs")
 # The install folder at the end of the system's PATH, and out of it again on uninstalling
 # (=-*: set on install, remove on uninstall, for the system; [~]; appends to what is there).
 msibuild "$build/$name.msi" -i "$source/packaging/windows/Environment.idt"

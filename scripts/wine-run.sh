@@ -18,4 +18,9 @@ mkdir -p "$WINEPREFIX"
   fi
 ) 9>"$WINEPREFIX.lock"
 wineserver --persistent=60 >/dev/null 2>&1 || true
+# The prefix's own processes (services.exe and its kin) start with the first program and stay a
+# while after the last one ends. Started by the program, they would inherit its standard
+# handles and keep a caller's pipes open for a minute after it ended; started here, they have
+# none. Where they run already, this costs a quarter of a second.
+wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
 exec wine "$@"

@@ -301,6 +301,9 @@ class WindowsPackageTest(unittest.TestCase):
             # Started by name from any directory, as a user types it.
             found = wine("cmd", "/c", "krt --version", text=True, cwd=tempfile.gettempdir())
             self.assertIn("krt (K.R.T.) 3.3", found.stdout)
+            found = wine("cmd", "/c", "krt-convert --version", text=True,
+                         cwd=tempfile.gettempdir())
+            self.assertIn("krt-convert (K.R.T.) 3.3", found.stdout)
         finally:
             self.assertEqual(wine("msiexec", "/x", MSI, "/qn").returncode, 0)
         self.assertNotIn(INSTALL_DIR, system_path())

@@ -1,7 +1,7 @@
 # The tests of the Windows build, run under wine when cross-compiled (the build's
 # CMAKE_CROSSCOMPILING_EMULATOR): the unit tests of the pure layers and of the Windows edge in
 # one program, the include check, and the end-to-end tests of krt.exe in a wine console.
-add_executable(krt_tests ${KRT_UNIT_TESTS} ${KRT_WINDOWS_UNIT_TESTS})
+add_executable(krt_tests ${KRT_UNIT_TESTS} ${KRT_WINDOWS_UNIT_TESTS} ${KRT_CONVERT_UNIT_TESTS})
 target_include_directories(krt_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 set(tests_dir ${CMAKE_CURRENT_SOURCE_DIR})
 if(CMAKE_CROSSCOMPILING)
@@ -9,7 +9,8 @@ if(CMAKE_CROSSCOMPILING)
   set(tests_dir Z:${tests_dir})
 endif()
 target_compile_definitions(krt_tests PRIVATE KRT_TESTS_DIR="${tests_dir}")
-target_link_libraries(krt_tests PRIVATE krt_shell krt_windows GTest::gtest GTest::gtest_main)
+target_link_libraries(krt_tests PRIVATE krt_shell krt_windows krt_convert GTest::gtest
+                      GTest::gtest_main)
 target_link_options(krt_tests PRIVATE -static)
 # The wine prefix is made once, before the tests that start programs in it (half a minute).
 if(CMAKE_CROSSCOMPILING)
@@ -65,4 +66,23 @@ if(Python3_FOUND)
   set_tests_properties(e2e.test_windows PROPERTIES
     ENVIRONMENT "KRT_WINDOWS_PROGRAM=$<TARGET_FILE:krt>;KRT_CONSOLE_READER=$<TARGET_FILE:console_reader>;KRT_WINEPREFIX=${KRT_WINEPREFIX};KRT_WINE_RUN=${CMAKE_SOURCE_DIR}/scripts/wine-run.sh;KRT_WINDOWS_MSI=${CMAKE_BINARY_DIR}/${version_name}.msi"
     TIMEOUT 900 LABELS e2e SKIP_RETURN_CODE 77 FIXTURES_REQUIRED wine)
+endif()
+
+# krt-convert.exe under wine, by the command-line tests of krt-convert: those that need no POSIX
+# file kinds (FIFOs, /dev/full, address-space limits) or other programs, and those of Windows'
+# own names and paths. wine reads the arguments in the locale's character set: UTF-8.
+if(Python3_FOUND)
+  set(convert_on_windows round_trips existing_output bad_input usage more_than_400 fritzbox
+                         imports_files spreadsheet_cells csv_warns_of_formulas
+                         windows_names)
+  set(convert_arguments)
+  foreach(text ${convert_on_windows})
+    list(APPEND convert_arguments -k ${text})
+  endforeach()
+  add_test(NAME e2e.test_convert
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_convert.py
+                   ${convert_arguments})
+  set_tests_properties(e2e.test_convert PROPERTIES
+    ENVIRONMENT "KRT_CONVERT=$<TARGET_FILE:krt-convert>;KRT_CONVERT_RUNNER=${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${KRT_WINEPREFIX};LC_ALL=C.UTF-8"
+    TIMEOUT 1800 LABELS e2e SKIP_RETURN_CODE 77 FIXTURES_REQUIRED wine)
 endif()
