@@ -29,6 +29,9 @@ class CharsetConverter {
   virtual void Reset() = 0;
 };
 
+// What reads the character sets here, as the help names it ("iconv", "Windows").
+extern const char* const kCharsetReader;
+
 // The conversion from the character set of this name (in any case, a plain name without
 // suffixes), or none when this system cannot read that character set.
 std::unique_ptr<CharsetConverter> OpenCharset(const std::string& name);

@@ -62,6 +62,8 @@ class IconvConverter final : public CharsetConverter {
 
 }  // namespace
 
+const char* const kCharsetReader = "iconv";
+
 std::unique_ptr<CharsetConverter> OpenCharset(const std::string& name) {
   const iconv_t handle = ::iconv_open("UTF-8", name.c_str());
   if (handle == reinterpret_cast<iconv_t>(-1)) return nullptr;

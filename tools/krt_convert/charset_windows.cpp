@@ -281,6 +281,8 @@ class CodePageConverter final : public CharsetConverter {
 
 }  // namespace
 
+const char* const kCharsetReader = "Windows";
+
 std::unique_ptr<CharsetConverter> OpenCharset(const std::string& anyCase) {
   const std::string name = AsciiUpper(anyCase);  // iconv knows names in any case too
   if (name == "UTF-16LE" || name == "UTF-16BE") {

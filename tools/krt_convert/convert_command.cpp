@@ -7,6 +7,7 @@
 
 #include "book/address_file.h"
 #include "krt_convert/address_series.h"
+#include "krt_convert/charset.h"
 #include "krt_convert/csv.h"
 #include "krt_convert/files.h"
 #include "krt_convert/import_stream.h"
@@ -20,7 +21,8 @@
 
 namespace krt::convert {
 
-const char* const kHelpText =
+// The help, around the name of what reads character sets on this system.
+const char* const kHelpBeforeCharsetReader =
     R"(krt-convert: Adressdateien (.KRT) mit Telefon, Mail und Tabelle austauschen
   krt-convert export --to vcard ADRESSEN.KRT [-o KONTAKTE.VCF] [--force]
   krt-convert export --to xlsx ADRESSEN.KRT -o LISTE.XLSX [--force]
@@ -46,7 +48,8 @@ export fritzbox: Telefonbuch der FRITZ!Box (XML, wie ihr eigener Export): je
   Adresse ein Kontakt mit realName "Name, Vorname" und Telefon als Nummer
   (type="home", prio="1"). Strasse und PLZ/Ort hat das Telefonbuch nicht.
 import vcard: 2.1, 3.0 und 4.0, mehrere Karten, Faltung, quoted-printable,
-  jeder Zeichensatz, den iconv kennt. Name ist der Familienname aus N, sonst
+  jeder Zeichensatz, den )";
+const char* const kHelpAfterCharsetReader = R"( kennt. Name ist der Familienname aus N, sonst
   das letzte Wort von FN (die Wörter davor werden Vorname; gemeldet), sonst FN
   oder ORG; Vorname die Vornamen aus N; Strasse die Straße aus ADR, dahinter
   der Zusatz, wenn beides in 30 Zeichen passt (sonst gemeldet); ohne ADR gilt
@@ -389,7 +392,7 @@ int RunConvert(const std::vector<std::string>& arguments, std::ostream& out, std
   const Options& options = std::get<Options>(parsed);
   switch (options.command) {
     case Command::kHelp:
-      out << kHelpText;
+      out << kHelpBeforeCharsetReader << kCharsetReader << kHelpAfterCharsetReader;
       return kSuccess;
     case Command::kExport:
       return Export(options, out, err);
