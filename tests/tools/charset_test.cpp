@@ -6,15 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "text/utf8.h"
+#include "tools/convert_test_support.h"
 
 namespace krt::convert {
 namespace {
-
-#ifdef _WIN32
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
 
 struct Case {
   std::string name;

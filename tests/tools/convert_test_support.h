@@ -12,6 +12,13 @@
 
 namespace krt::convert {
 
+// Where the two systems read character sets differently, the tests say which one they run on.
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+
 using Texts = std::array<std::string, AddressTable::kFieldsPerAddress>;
 
 // Texts given as code page 437 bytes.

@@ -5,15 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "text/utf8.h"
+#include "tools/convert_test_support.h"
 
 namespace krt::convert {
 namespace {
-
-#ifdef _WIN32
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
 
 struct DecodeCase {
   std::string declared;  // as a vCard's CHARSET names it
