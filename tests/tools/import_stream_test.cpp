@@ -88,6 +88,14 @@ TEST(VcardStreamTest, GivesWhatTheWholeFileGives) {
       "BEGIN:VCARD\r\n HARS=X;;;\r\nN:A;;;;\r\nEND:VCARD\r\n",
       "BEGIN:VCARD\r\nNOTE;ENCODING=QUOTED-PRINTABLE:a=\r\nBEGIN:VCARD\r\nEND:VCARD\r\n"
       "BEGIN:VCARD\r\nN:B;;;;\r\nEND:VCARD\r\n",
+      // END:VCARD folded onto the line before it is none either, and a BEGIN with a line
+      // folded onto it is still a BEGIN (found by the fuzz target).
+      "BEGIN:VCARD\nBEGIN:\n END:VCARD\rBEGIN:VCARD\r",
+      "BEGIN:VCARD\rAGENT:\nBEGIN:\n \nEND:VCARD\rBEGIN:VCARD\r",
+      "BEGIN:VCARD\r\nAGENT:\r\nBEG\r\n IN:VCARD\r\nN:X;;;;\r\nEND:VCARD\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nN:Y;;;;\r\nEND:VCARD\r\n",
+      "BEGIN:VCARD\r\nN:A;;;;\r\nNOTE:x\r\n\tEND:VCARD\r\nBEGIN:VCARD\r\nN:B;;;;\r\n"
+      "END:VCARD\r\n",
       // BEGIN of another part (here a misspelt one) inside a card, which only END:VCARD ends.
       "BEGIN:VCARD\r\n:\r\nBEGIN:VCRAD\r\nN:X;;;;\r\nEND:VCARD\r\nORG:F\nAGENT:\r\n"
       "BEGIN:VCARD\r\nN:Y;;;;\r\nEND:VCARD\r\nEND:VCARD\r\n",

@@ -1,5 +1,6 @@
 #include "krt_convert/import_stream.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -15,17 +16,6 @@ void Hand(ParsedInput parsed, const ImportEvents& events) {
   for (auto& address : parsed.addresses) events.address(std::move(address));
   for (const auto& skipped : parsed.skipped) events.skipped(skipped);
   for (const auto& notice : parsed.notices) events.notice(notice);
-}
-
-// The text of a line without blanks and tabs around it, in capitals, if it begins with BEGIN:
-// or is END:VCARD.
-std::string Marker(std::string_view line) {
-  const auto first = line.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const std::string_view text = line.substr(first, line.find_last_not_of(" \t") - first + 1);
-  std::string upper = AsciiUpper(text.substr(0, 6));
-  if (upper == "BEGIN:") return AsciiUpper(text);
-  return upper == "END:VC" ? AsciiUpper(text) : std::string();
 }
 
 class CardStream : public ImportStream {
@@ -70,11 +60,12 @@ class CardStream : public ImportStream {
     CutFinishedCards(false);
   }
 
-  // Reads every piece that ends before a BEGIN:VCARD outside a card; at the input's end also a
-  // last line without its line end. A line counts as BEGIN or END only where it cannot be
-  // part of a longer one: the line after it is not folded onto it, and the line before it
-  // does not end in a quoted-printable soft break. Where in doubt no cut is made, which only
-  // makes a piece longer.
+  // Reads every piece that ends before a BEGIN:VCARD outside a card. Lines are taken as the
+  // whole-file reader takes them: a line that begins with a blank or tab is folded onto the one
+  // before. The count of open parts never falls below the whole-file reader's: every BEGIN
+  // counts, also one the reader would not take as such (after a quoted-printable soft break,
+  // or unfolded either way), and an END:VCARD or a cut only where the line stands alone, so
+  // that a cut never falls inside a card; at worst a piece gets longer.
   void CutFinishedCards(bool atEnd) {
     std::size_t pieceStart = 0;
     while (true) {
@@ -84,31 +75,52 @@ class CardStream : public ImportStream {
       if (piece_[end] == '\r' && end + 1 == piece_.size() && !atEnd) break;
       const std::size_t next =
           end + (piece_[end] == '\r' && end + 1 < piece_.size() && piece_[end + 1] == '\n' ? 2 : 1);
+      if (next == piece_.size() && !atEnd) break;  // whether the next line is folded onto it
       const std::string_view line = std::string_view(piece_).substr(scanned_, end - scanned_);
-      std::string marker = Marker(line);
-      if (!marker.empty()) {
-        if (next == piece_.size() && !atEnd) break;  // whether the next line is folded onto it
-        const bool folded = next < piece_.size() && (piece_[next] == ' ' || piece_[next] == '\t');
-        if (folded || afterSoftBreak_) marker.clear();
-      }
-      // Any BEGIN opens a part the reader closes only with END:VCARD; counting all of them
-      // keeps a cut from ever falling inside a card, at worst it makes a piece longer.
-      if (marker.starts_with("BEGIN:")) {
-        if (marker == "BEGIN:VCARD" && depth_ == 0 && cardInPiece_) {
-          ReadPiece(pieceStart, scanned_);
-          pieceStart = scanned_;
-        }
-        ++depth_;
-        cardInPiece_ = true;
-      } else if (marker == "END:VCARD" && depth_ > 0) {
-        --depth_;
-      }
+      AddToLogicalLine(line);
+      const bool folded = next < piece_.size() && (piece_[next] == ' ' || piece_[next] == '\t');
+      if (!folded) EndLogicalLine(pieceStart);
       afterSoftBreak_ = line.ends_with('=');
       ++linesInPiece_;
       scanned_ = next;
     }
     piece_.erase(0, pieceStart);
     scanned_ -= pieceStart;
+    logicalStart_ -= std::min(logicalStart_, pieceStart);
+  }
+
+  // The line, unfolded as vCard 3.0 and 4.0 do (the continuation's first blank goes) and as
+  // vCard 2.1 does (it stays).
+  void AddToLogicalLine(std::string_view line) {
+    if (logicalLines_++ == 0) {
+      logicalStart_ = scanned_;
+      startsAfterSoftBreak_ = afterSoftBreak_;
+      unfolded_ = line;
+      unfoldedWithBlanks_ = line;
+      return;
+    }
+    unfolded_ += line.substr(1);
+    unfoldedWithBlanks_ += line;
+  }
+
+  void EndLogicalLine(std::size_t& pieceStart) {
+    const CardBoundary boundary = BoundaryOf(unfolded_);
+    const CardBoundary withBlanks = BoundaryOf(unfoldedWithBlanks_);
+    const bool alone = logicalLines_ == 1 && !startsAfterSoftBreak_;
+    logicalLines_ = 0;
+    const auto isBegin = [](CardBoundary b) {
+      return b == CardBoundary::kBeginCard || b == CardBoundary::kBeginOther;
+    };
+    if (isBegin(boundary) || isBegin(withBlanks)) {
+      if (alone && boundary == CardBoundary::kBeginCard && depth_ == 0 && cardInPiece_) {
+        ReadPiece(pieceStart, logicalStart_);
+        pieceStart = logicalStart_;
+      }
+      ++depth_;
+      cardInPiece_ = true;
+    } else if (alone && boundary == CardBoundary::kEndCard && depth_ > 0) {
+      --depth_;
+    }
   }
 
   void ReadPiece(std::size_t from, std::size_t to) {
@@ -134,7 +146,14 @@ class CardStream : public ImportStream {
   int linesInPiece_ = 0;     // whole lines scanned in the piece
   int depth_ = 0;
   bool cardInPiece_ = false;
-  bool afterSoftBreak_ = false;      // the line before ends in '='
+  bool afterSoftBreak_ = false;  // the line before ends in '='
+  // The logical line being read: where it starts, its lines so far, whether the line before it
+  // ends in '=', and its text unfolded both ways.
+  std::size_t logicalStart_ = 0;
+  int logicalLines_ = 0;
+  bool startsAfterSoftBreak_ = false;
+  std::string unfolded_;
+  std::string unfoldedWithBlanks_;
   bool sawCard_ = false;             // a piece before the last one was read as vCards
   std::optional<Utf16Stream> text_;  // once the first bytes decided whether they are UTF-16
 };

@@ -555,6 +555,16 @@ class VcardReader {
 
 }  // namespace
 
+CardBoundary BoundaryOf(std::string_view line) {
+  const auto property = ParseProperty(line);
+  if (!property) return CardBoundary::kNone;
+  if (property->name == "BEGIN") {
+    return IsVcard(property->value) ? CardBoundary::kBeginCard : CardBoundary::kBeginOther;
+  }
+  return property->name == "END" && IsVcard(property->value) ? CardBoundary::kEndCard
+                                                             : CardBoundary::kNone;
+}
+
 PostcodeCity SplitPostcodeCity(std::string_view text) {
   std::string_view rest = text.substr(std::min(text.find_first_not_of(' '), text.size()));
   std::size_t digits = 0;

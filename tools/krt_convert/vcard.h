@@ -36,6 +36,12 @@ ParsedInput ParseVcard(std::string_view bytes, int firstLine = 1);
 // already converted and its byte-order mark dropped, so the piece is read as it is.
 ParsedInput ParseVcardPiece(std::string_view text, int firstLine);
 
+// What a logical line (its folded lines joined) is to the nesting of cards, as the reader takes
+// it: the BEGIN of a card, the BEGIN of any other part, the END of a card, or none of these.
+// A reader of the file in pieces cuts it where the whole-file reader would see the same.
+enum class CardBoundary { kNone, kBeginCard, kBeginOther, kEndCard };
+CardBoundary BoundaryOf(std::string_view line);
+
 // The leading 4- or 5-digit postcode of a "PLZ/Ort" text (after any blanks) and the rest after
 // the blank that follows it; no postcode, and the whole text as the town, when there is no
 // such split.
