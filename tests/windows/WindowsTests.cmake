@@ -1,6 +1,7 @@
 # The tests of the Windows build, run under wine when cross-compiled (the build's
-# CMAKE_CROSSCOMPILING_EMULATOR): the unit tests of the pure layers and of the Windows edge in
-# one program, the include check, and the end-to-end tests of krt.exe in a wine console.
+# CMAKE_CROSSCOMPILING_EMULATOR): the unit tests of the pure layers, krt-convert and the
+# Windows edge in one program, and the end-to-end tests of krt.exe in a wine console and of
+# krt-convert.exe. (The include check is defined for both builds in tests/CMakeLists.txt.)
 add_executable(krt_tests ${KRT_UNIT_TESTS} ${KRT_WINDOWS_UNIT_TESTS} ${KRT_CONVERT_UNIT_TESTS})
 target_include_directories(krt_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 set(tests_dir ${CMAKE_CURRENT_SOURCE_DIR})
@@ -46,13 +47,6 @@ if(CMAKE_CROSSCOMPILING)
                        ENVIRONMENT "KRT_TEST_LPT3_PRINTOUT=Z:${lpt3_printout}")
 endif()
 
-find_package(Python3 COMPONENTS Interpreter)
-if(Python3_FOUND)
-  add_test(NAME architecture.includes_follow_the_layers
-           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/architecture/check_includes.py
-                   ${CMAKE_BINARY_DIR}/layers.txt ${CMAKE_SOURCE_DIR})
-endif()
-
 # Reads the screen of a running krt.exe from its console buffer, glyphs and colours.
 add_executable(console_reader windows/console_reader.cpp)
 target_compile_options(console_reader PRIVATE -municode)
@@ -75,14 +69,8 @@ if(Python3_FOUND)
   set(convert_on_windows round_trips existing_output bad_input usage more_than_400 fritzbox
                          imports_files spreadsheet_cells csv_warns_of_formulas
                          windows_names)
-  set(convert_arguments)
-  foreach(text ${convert_on_windows})
-    list(APPEND convert_arguments -k ${text})
-  endforeach()
-  add_test(NAME e2e.test_convert
-           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_convert.py
-                   ${convert_arguments})
-  set_tests_properties(e2e.test_convert PROPERTIES
-    ENVIRONMENT "KRT_CONVERT=$<TARGET_FILE:krt-convert>;KRT_CONVERT_RUNNER=${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${KRT_WINEPREFIX};LC_ALL=C.UTF-8"
-    TIMEOUT 1800 LABELS e2e SKIP_RETURN_CODE 77 FIXTURES_REQUIRED wine)
+  krt_e2e_test(test_convert ONLY ${convert_on_windows}
+               ENV "KRT_CONVERT_RUNNER=${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${KRT_WINEPREFIX}"
+                   LC_ALL=C.UTF-8)
+  set_tests_properties(e2e.test_convert PROPERTIES FIXTURES_REQUIRED wine)
 endif()
