@@ -105,7 +105,8 @@ class CardStream : public ImportStream {
 
   void EndLogicalLine(std::size_t& pieceStart) {
     const CardBoundary boundary = BoundaryOf(unfolded_);
-    const CardBoundary withBlanks = BoundaryOf(unfoldedWithBlanks_);
+    // A line of its own reads the same either way.
+    const CardBoundary withBlanks = logicalLines_ > 1 ? BoundaryOf(unfoldedWithBlanks_) : boundary;
     const bool alone = logicalLines_ == 1 && !startsAfterSoftBreak_;
     logicalLines_ = 0;
     const auto isBegin = [](CardBoundary b) {
